@@ -1,0 +1,16 @@
+// Text helpers shared by the sign-in library: UTF-8 validity and Unicode white-space trimming.
+#pragma once
+
+#include <string_view>
+
+namespace tamvo::signin {
+
+// True when the bytes are well-formed UTF-8 (no overlong forms, surrogates or values past
+// U+10FFFF).
+bool is_valid_utf8(std::string_view text);
+
+// The text without leading and trailing characters of the Unicode White_Space property.
+// Bytes that are not well-formed UTF-8 count as non-white space.
+std::string_view trim_white_space(std::string_view text);
+
+}  // namespace tamvo::signin

@@ -1,0 +1,10 @@
+// The window shell's public API.
+#pragma once
+
+#include "shell/acl.h"
+#include "shell/app.h"
+#include "shell/context.h"
+#include "shell/invoke.h"
+#include "shell/result.h"
+#include "shell/runtime.h"
+#include "shell/window.h"

@@ -1,0 +1,228 @@
+// The IPC transport: page messages in, access check, handlers, one-shot answers out.
+#include <weburl/url.h>
+
+#include "internal.h"
+
+namespace shell {
+namespace detail {
+
+struct ResponderState {
+  ResponderState(WebKitScriptMessageReply* message_reply, JSCContext* js)
+      : reply(webkit_script_message_reply_ref(message_reply)),
+        context(JSC_CONTEXT(g_object_ref(js))) {}
+  ResponderState(const ResponderState&) = delete;
+  ResponderState& operator=(const ResponderState&) = delete;
+  ~ResponderState() {
+    // The reply and its context belong to the main thread.
+    auto release = [reply = reply, context = context] {
+      webkit_script_message_reply_unref(reply);
+      g_object_unref(context);
+    };
+    if (on_main_thread()) {
+      release();
+    } else {
+      post_to_main(release);
+    }
+  }
+
+  // Main thread only. The page API reads "o" + JSON text as an answer, "e" + text as an error.
+  void send(const std::string& text) const {
+    GBytes* bytes = g_bytes_new(text.data(), text.size());
+    JSCValue* value = jsc_value_new_string_from_bytes(context, bytes);
+    webkit_script_message_reply_return_value(reply, value);
+    g_object_unref(value);
+    g_bytes_unref(bytes);
+  }
+
+  std::atomic<bool> answered{false};
+  WebKitScriptMessageReply* const reply;
+  JSCContext* const context;
+};
+
+namespace {
+
+void answer(const std::shared_ptr<ResponderState>& state, std::string text) {
+  if (state->answered.exchange(true)) return;
+  if (on_main_thread()) {
+    state->send(text);
+  } else {
+    post_to_main([state, text = std::move(text)] { state->send(text); });
+  }
+}
+
+// Compares in time independent of where the texts differ.
+bool same_secret(std::string_view given, std::string_view expected) {
+  if (given.size() != expected.size()) return false;
+  unsigned char diff = 0;
+  for (std::size_t i = 0; i < given.size(); ++i)
+    diff |= static_cast<unsigned char>(given[i] ^ expected[i]);
+  return diff == 0;
+}
+
+struct Property {
+  explicit Property(JSCValue* object, const char* name)
+      : value(jsc_value_object_get_property(object, name)) {}
+  ~Property() { g_object_unref(value); }
+  Property(const Property&) = delete;
+  Property& operator=(const Property&) = delete;
+
+  bool is_string() const { return jsc_value_is_string(value); }
+  std::string text() const {
+    GBytes* bytes = jsc_value_to_string_as_bytes(value);
+    gsize size = 0;
+    const char* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
+    std::string result(data ? data : "", size);
+    g_bytes_unref(bytes);
+    return result;
+  }
+  JSCValue* value;
+};
+
+// Raw bytes travel as a string of code points 0 to 255 (the transport does not carry
+// ArrayBuffers); it reaches us as UTF-8.
+std::optional<std::vector<std::uint8_t>> latin1_bytes(const char* data, std::size_t size) {
+  std::vector<std::uint8_t> bytes;
+  bytes.reserve(size);
+  for (std::size_t i = 0; i < size; ++i) {
+    auto c = static_cast<std::uint8_t>(data[i]);
+    if (c < 0x80) {
+      bytes.push_back(c);
+    } else if ((c == 0xC2 || c == 0xC3) && i + 1 < size &&
+               (static_cast<std::uint8_t>(data[i + 1]) & 0xC0) == 0x80) {
+      bytes.push_back(static_cast<std::uint8_t>(((c & 0x03) << 6) |
+                                                (static_cast<std::uint8_t>(data[++i]) & 0x3F)));
+    } else {
+      return std::nullopt;
+    }
+  }
+  return bytes;
+}
+
+// The body of a message: raw bytes ("b") or JSON text ("j").
+std::optional<InvokeBody> read_body(JSCValue* message) {
+  Property bytes(message, "b");
+  Property json(message, "j");
+  const Property& carrier = bytes.is_string() ? bytes : json;
+  if (!carrier.is_string()) return InvokeBody(Json());
+  GBytes* text = jsc_value_to_string_as_bytes(carrier.value);
+  gsize size = 0;
+  const char* data = static_cast<const char*>(g_bytes_get_data(text, &size));
+  std::optional<InvokeBody> body;
+  if (&carrier == &bytes) {
+    if (auto raw = latin1_bytes(data, size)) body = InvokeBody(std::move(*raw));
+  } else {
+    Json parsed = Json::parse(data, data + size, nullptr, false);
+    if (!parsed.is_discarded()) body = InvokeBody(std::move(parsed));
+  }
+  g_bytes_unref(text);
+  return body;
+}
+
+void refuse(WebKitScriptMessageReply* reply, JSCValue* message, const std::string& text) {
+  ResponderState state(reply, jsc_value_get_context(message));
+  state.send("e" + text);
+}
+
+void dispatch(AppCore& app, Invoke call) {
+  Responder responder = call.responder();
+  const std::string command = call.command();
+  try {
+    if (command.starts_with("plugin:")) {
+      if (!handle_core_command(command, call)) responder.reject("Command " + command + " not found");
+    } else if (!app.handler || !app.handler(std::move(call))) {
+      responder.reject("Command " + command + " not found");
+    }
+  } catch (const std::exception& e) {
+    responder.reject("Command " + command + " failed: " + e.what());
+  }
+}
+
+gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
+                    gpointer data) {
+  auto window = static_cast<std::weak_ptr<WindowState>*>(data)->lock();
+  auto app = core();
+  if (!window || !window->alive || !app) {
+    refuse(reply, message, "the calling window no longer exists");
+    return TRUE;
+  }
+  // Only the page API script of the top frame holds the secret; anything else is refused
+  // before it is looked at.
+  if (!jsc_value_is_object(message)) {
+    refuse(reply, message, "refused");
+    return TRUE;
+  }
+  Property secret(message, "s");
+  Property command(message, "c");
+  if (!secret.is_string() || !same_secret(secret.text(), app->secret) || !command.is_string()) {
+    refuse(reply, message, "refused");
+    return TRUE;
+  }
+  std::string key = command.text();
+
+  // The origin is the address of the document shown in this web view, read natively.
+  PageOrigin origin{is_local_page(window->committed_uri), window->committed_uri};
+  if (window->committed_uri.empty() ||
+      app->context.acl.check(key, window->label, window->label, origin).empty()) {
+    refuse(reply, message, AccessAuthority::refusal(key));
+    return TRUE;
+  }
+
+  std::optional<InvokeBody> body = read_body(message);
+  if (!body) {
+    refuse(reply, message, "invalid IPC body");
+    return TRUE;
+  }
+  auto state = std::make_shared<ResponderState>(reply, jsc_value_get_context(message));
+  dispatch(*app, Invoke(std::move(key), std::move(*body), Responder(state), window));
+  return TRUE;
+}
+
+void free_window_ref(gpointer data, GClosure*) {
+  delete static_cast<std::weak_ptr<WindowState>*>(data);
+}
+
+}  // namespace
+
+void connect_ipc(WebKitUserContentManager* manager, const std::shared_ptr<WindowState>& window) {
+  webkit_user_content_manager_register_script_message_handler_with_reply(
+      manager, std::string(kIpcChannel).c_str(), nullptr);
+  std::string signal = "script-message-with-reply-received::" + std::string(kIpcChannel);
+  g_signal_connect_data(manager, signal.c_str(), G_CALLBACK(on_message),
+                        new std::weak_ptr<WindowState>(window), free_window_ref, GConnectFlags(0));
+}
+
+bool is_local_page(std::string_view uri) {
+  auto url = weburl::parse(uri);
+  return url && url->scheme() == kLocalScheme;
+}
+
+}  // namespace detail
+
+// ---- Responder and Invoke
+
+Responder::Responder(std::shared_ptr<detail::ResponderState> state) : state_(std::move(state)) {}
+
+void Responder::resolve(Json value) const {
+  detail::answer(state_, "o" + value.dump(-1, ' ', false, Json::error_handler_t::replace));
+}
+
+void Responder::reject(std::string error) const { detail::answer(state_, "e" + error); }
+
+bool Responder::answered() const { return state_->answered; }
+
+Invoke::Invoke(std::string command, InvokeBody body, Responder responder,
+               std::shared_ptr<detail::WindowState> window)
+    : command_(std::move(command)),
+      body_(std::move(body)),
+      responder_(std::move(responder)),
+      window_(std::move(window)) {}
+
+App Invoke::app() const { return App(detail::core()); }
+
+Result<Window> Invoke::window() const {
+  if (!window_) return Error{"the calling web view is not the web view of a window"};
+  if (!window_->alive) return Error{"window `" + window_->label + "` no longer exists"};
+  return Window(window_);
+}
+
+}  // namespace shell

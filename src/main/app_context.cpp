@@ -1,0 +1,173 @@
+#include "app_context.h"
+
+#include <array>
+
+#include <nlohmann/json.hpp>
+
+#include "config_json.h"
+#include "stub_page_br.h"
+#if TAMVO_HAVE_WINDOW_ICON_DATA
+#include "default_window_icon_rgba.h"
+#endif
+
+namespace tamvo {
+namespace {
+
+using Json = nlohmann::json;
+using shell::Error;
+using shell::Result;
+
+// Package identity: static data of the program.
+constexpr std::string_view kAuthors = "Tamvo";
+constexpr std::string_view kDescription = "Tamvo desktop standalone \u2014 brevanta";
+constexpr std::string_view kInternalName = "tamvo_brevanta";
+
+#if TAMVO_HAVE_WINDOW_ICON_DATA
+const unsigned char* icon_pixels() { return kDefaultWindowIconRgba; }
+#else
+// Stand-in until the rendered icon is available: a filled disc, transparent corners.
+const unsigned char* icon_pixels() {
+  static const auto pixels = [] {
+    std::array<unsigned char, 4096> rgba{};
+    for (int y = 0; y < 32; ++y) {
+      for (int x = 0; x < 32; ++x) {
+        int dx = 2 * x - 31, dy = 2 * y - 31;
+        bool inside = dx * dx + dy * dy <= 31 * 31;
+        unsigned char* p = &rgba[static_cast<std::size_t>((y * 32 + x) * 4)];
+        p[0] = 0x1f, p[1] = 0x6f, p[2] = 0xd1, p[3] = inside ? 0xff : 0x00;
+      }
+    }
+    return rgba;
+  }();
+  return pixels.data();
+}
+#endif
+
+std::string permission_name(std::string_view command) {
+  std::string name(command);
+  for (char& c : name)
+    if (c == '_') c = '-';
+  return name;
+}
+
+// Builds one allow- and one deny- permission per command.
+void add_permissions(shell::PermissionManifest& manifest, const Json& commands) {
+  for (const Json& command : commands) {
+    std::string name = command.get<std::string>();
+    std::string id = permission_name(name);
+    manifest.permissions["allow-" + id] = {"allow-" + id, {name}, {}};
+    manifest.permissions["deny-" + id] = {"deny-" + id, {}, {name}};
+  }
+}
+
+Result<shell::AccessAuthority> build_access(const Json& access) {
+  shell::AccessAuthority acl;
+
+  shell::PermissionManifest& app = acl.manifests[std::string(shell::kAppManifest)];
+  add_permissions(app, access.at("app_commands"));
+
+  shell::PermissionSet core_default{"default", "", {}};
+  for (const Json& member : access.at("core_default"))
+    core_default.members.push_back(member.get<std::string>());
+  acl.manifests["core"].default_set = std::move(core_default);
+
+  for (const auto& [group, commands] : access.at("groups").items()) {
+    shell::PermissionManifest& manifest = acl.manifests["core:" + group];
+    add_permissions(manifest, commands.at("default"));
+    add_permissions(manifest, commands.at("other"));
+    shell::PermissionSet defaults{"default", "", {}};
+    for (const Json& command : commands.at("default"))
+      defaults.members.push_back("allow-" + permission_name(command.get<std::string>()));
+    manifest.default_set = std::move(defaults);
+  }
+
+  // The same four grants for every key: local pages, then each remote pattern.
+  const Json& grants = access.at("grants");
+  std::vector<shell::LabelMatcher> windows;
+  for (const Json& label : grants.at("windows")) windows.emplace_back(label.get<std::string>());
+  std::vector<shell::ResolvedCommand> resolved;
+  if (grants.at("local").get<bool>())
+    resolved.push_back({shell::ExecutionContext::local(), windows, {}, std::nullopt});
+  for (const Json& pattern : grants.at("remote")) {
+    auto context = shell::ExecutionContext::remote(pattern.get<std::string>());
+    if (!context) return context.error();
+    resolved.push_back({std::move(context).value(), windows, {}, std::nullopt});
+  }
+
+  for (const Json& command : access.at("app_commands")) {
+    Result<void> granted = acl.grant("allow-" + permission_name(command.get<std::string>()), resolved);
+    if (!granted) return granted.error();
+  }
+  if (Result<void> granted = acl.grant("core:default", resolved); !granted) return granted.error();
+  acl.check_local_calls = true;
+  return acl;
+}
+
+Result<shell::AppContext> build(const shell::EmbeddedAssets& assets) {
+  const Json app = Json::parse(kAppJson);
+  const Json access = Json::parse(kAccessJson);
+
+  shell::AppContext context;
+  shell::AppConfig& config = context.config;
+  config.product_name = app.at("product_name").get<std::string>();
+  config.version = app.at("version").get<std::string>();
+  config.identifier = app.at("identifier").get<std::string>();
+  config.window_count = app.at("windows").size();
+  config.with_global_api = app.at("with_global_api").get<bool>();
+  config.freeze_prototype = app.at("freeze_prototype").get<bool>();
+  if (!app.at("content_security_policy").is_null())
+    config.content_security_policy = app.at("content_security_policy").get<std::string>();
+  if (!app.at("dev_content_security_policy").is_null())
+    config.dev_content_security_policy = app.at("dev_content_security_policy").get<std::string>();
+  config.disable_asset_csp_modification = app.at("disable_asset_csp_modification").get<bool>();
+  config.asset_protocol_enabled = app.at("asset_protocol_enabled").get<bool>();
+  config.asset_protocol_scope = app.at("asset_protocol_scope").get<std::vector<std::string>>();
+  config.isolation_pattern = app.at("isolation_pattern").get<bool>();
+  config.has_security_headers = !app.at("security_headers").is_null();
+  config.has_tray_icon = !app.at("tray_icon").is_null();
+  config.macos_private_api = app.at("macos_private_api").get<bool>();
+  config.enable_gtk_app_id = app.at("enable_gtk_app_id").get<bool>();
+  config.frontend_dist = app.at("frontend_dist").get<std::string>();
+  const Json& bundle = app.at("bundle");
+  config.bundle.active = bundle.at("active").get<bool>();
+  config.bundle.targets = bundle.at("targets").get<std::string>();
+  config.bundle.icons = bundle.at("icons").get<std::vector<std::string>>();
+  config.bundle.appimage_bundle_media_framework =
+      bundle.at("appimage_bundle_media_framework").get<bool>();
+  config.bundle.rpm_release = bundle.at("rpm_release").get<std::string>();
+  config.bundle.rpm_epoch = bundle.at("rpm_epoch").get<std::uint32_t>();
+
+  context.assets = assets;
+  context.default_window_icon = {32, 32, std::span<const std::uint8_t>(icon_pixels(), 4096)};
+
+  auto version = shell::Version::parse(config.version);
+  if (!version) return version.error();
+  context.package_info = {config.product_name, std::move(version).value(), kAuthors, kDescription,
+                          kInternalName};
+
+  auto acl = build_access(access);
+  if (!acl) return acl.error();
+  context.acl = std::move(acl).value();
+
+  if (config.with_global_api)
+    context.global_api_scripts = std::vector<std::string>{std::string(shell::global_api_script())};
+  return context;
+}
+
+}  // namespace
+
+shell::EmbeddedAssets embedded_assets() {
+  shell::EmbeddedAssets assets;
+  assets.pages.emplace("/index.html", std::span<const std::uint8_t>(kStubPageBrotli));
+  return assets;
+}
+
+Result<shell::AppContext> build_app_context(const shell::EmbeddedAssets& assets) {
+  try {
+    return build(assets);
+  } catch (const Json::exception& e) {
+    return Error{std::string("invalid built-in settings: ") + e.what()};
+  }
+}
+
+}  // namespace tamvo

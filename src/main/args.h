@@ -1,0 +1,61 @@
+// Reading a page call's arguments by key, with the error texts pages see:
+//   "invalid args `<key>` for command `<command>`: <reason>"
+// Each function answers the value, or an Error whose message is that whole text, ready for
+// call.responder().reject(result.error().message).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "shell/invoke.h"
+#include "shell/result.h"
+
+namespace tamvo::args {
+
+// The call's body under its command name. A body that is not a JSON object has no keys; a raw
+// byte body fails every key.
+struct CallArgs {
+  std::string_view command;
+  const shell::InvokeBody& body;
+};
+
+// Required string; absent, null or any other kind fails.
+shell::Result<std::string> read_string(const CallArgs& call, std::string_view key);
+// Optional string; absent or null gives nullopt.
+shell::Result<std::optional<std::string>> read_optional_string(const CallArgs& call,
+                                                               std::string_view key);
+// Optional number, integer or fractional; absent or null gives nullopt.
+shell::Result<std::optional<double>> read_optional_number(const CallArgs& call,
+                                                          std::string_view key);
+// "rate": an optional number as a 32-bit float, 1.0 when absent or null.
+shell::Result<float> read_rate(const CallArgs& call);
+// Optional unsigned 64-bit integer written without fraction or exponent ("total");
+// absent or null gives nullopt; negative numbers fail.
+shell::Result<std::optional<std::uint64_t>> read_optional_u64(const CallArgs& call,
+                                                              std::string_view key);
+
+// The same for a shell call.
+inline CallArgs of(const shell::Invoke& call) { return CallArgs{call.command(), call.body()}; }
+inline shell::Result<std::string> read_string(const shell::Invoke& call, std::string_view key) {
+  return read_string(of(call), key);
+}
+inline shell::Result<std::optional<std::string>> read_optional_string(const shell::Invoke& call,
+                                                                      std::string_view key) {
+  return read_optional_string(of(call), key);
+}
+inline shell::Result<std::optional<double>> read_optional_number(const shell::Invoke& call,
+                                                                 std::string_view key) {
+  return read_optional_number(of(call), key);
+}
+inline shell::Result<float> read_rate(const shell::Invoke& call) { return read_rate(of(call)); }
+inline shell::Result<std::optional<std::uint64_t>> read_optional_u64(const shell::Invoke& call,
+                                                                     std::string_view key) {
+  return read_optional_u64(of(call), key);
+}
+
+// "invalid args `<key>` for command `<command>`: <reason>"
+std::string invalid_args(std::string_view command, std::string_view key, std::string_view reason);
+
+}  // namespace tamvo::args

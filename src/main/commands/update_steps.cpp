@@ -1,0 +1,100 @@
+#include "update_steps.h"
+
+#include <sys/stat.h>
+
+#include "base64_decode.h"
+#include "child_process.h"
+#include "installer_name.h"
+#include "update_folder.h"
+#include "utf8_text.h"
+
+namespace tamvo::commands {
+namespace {
+
+constexpr std::string_view NO_DOWNLOAD = "no download in progress";
+
+template <class T>
+Outcome<T> fail(std::string_view text) {
+  return Outcome<T>::failure(std::string(text));
+}
+
+ChildCommand installer_command(const std::string& path, int fd) {
+  const std::string name = utf8_lossy(path.substr(path.find_last_of('/') + 1));
+  const std::string self_path = "/proc/self/fd/" + std::to_string(fd);
+  ChildCommand command;
+  switch (installer_kind(name)) {
+    case InstallerKind::Exe:
+    case InstallerKind::Msi:
+      command = {self_path, {path, "/S", "/UPDATE", "/R"}, {}, fd};
+      break;
+    case InstallerKind::AppImage:
+      fchmod(fd, 0755);  // a failure shows when the start fails
+      command = {self_path, {path}, {}, fd};
+      break;
+    case InstallerKind::Deb:
+      // The desktop's opener needs a name; the folder is private, so the name is safe.
+      command = {"xdg-open", {"xdg-open", path}, {}};
+      break;
+  }
+  command.streams.output = StreamMode::Null;
+  command.streams.error = StreamMode::Null;
+  return command;
+}
+
+}  // namespace
+
+Outcome<std::string> begin_update(UpdateSlot& slot, std::string_view filename,
+                                  std::optional<std::uint64_t> total) {
+  Outcome<std::string> name = clean_installer_name(filename);
+  if (!name.ok()) return name;
+  Outcome<std::string> path = create_download_file(name.value());
+  if (!path.ok()) return path;
+  auto fields = slot.lock();
+  if (!fields) return fail<std::string>(STATE_POISONED);
+  (*fields)->path = path.value();
+  (*fields)->total = total.value_or(0);
+  (*fields)->received = 0;
+  return utf8_lossy(path.value());
+}
+
+Outcome<UpdateProgress> append_update_piece(UpdateSlot& slot, std::string_view data) {
+  const std::optional<ByteBuffer> bytes = decode_base64(data);
+  if (!bytes) return fail<UpdateProgress>("bad base64");
+  UpdateProgress progress;
+  {
+    auto fields = slot.lock();
+    if (!fields) return fail<UpdateProgress>(STATE_POISONED);
+    if (!(*fields)->path) return fail<UpdateProgress>(NO_DOWNLOAD);
+    const Outcome<void> written =
+        append_to_download(*(*fields)->path, bytes->data(), bytes->size());
+    if (!written.ok()) return Outcome<UpdateProgress>::failure(written.error());
+    (*fields)->received += bytes->size();
+    progress.received = (*fields)->received;
+    progress.total = (*fields)->total;
+  }
+  progress.percent = update_percent(progress.received, progress.total);
+  return progress;
+}
+
+Outcome<std::string> start_update_installer(UpdateSlot& slot) {
+  UpdateSlot::Fields download;
+  {
+    auto fields = slot.lock();
+    if (!fields) return fail<std::string>(STATE_POISONED);
+    if (!(*fields)->path) return fail<std::string>(NO_DOWNLOAD);
+    download = **fields;
+  }
+  const std::string& path = *download.path;
+  Outcome<FileHandle> file = open_complete_download(path, download.received);
+  if (!file.ok()) return Outcome<std::string>::failure(file.error());
+  if (download.total != 0 && download.total != download.received) {
+    return fail<std::string>("size mismatch");
+  }
+  const Outcome<void> started = start_detached(installer_command(path, file.value().get()));
+  if (!started.ok()) {
+    return Outcome<std::string>::failure("Failed to start installer: " + started.error());
+  }
+  return utf8_lossy(path);
+}
+
+}  // namespace tamvo::commands

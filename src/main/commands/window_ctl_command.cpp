@@ -1,0 +1,61 @@
+// "tamvo_window_ctl": sizes, closes, frames, maximises, fills the screen with or raises the
+// calling window. A task: window operations are carried out on the main thread by the shell.
+#include "args.h"
+#include "command_handlers.h"
+#include "reply.h"
+#include "shell/runtime.h"
+#include "window_ctl_op.h"
+
+namespace tamvo::commands {
+namespace {
+
+shell::Result<void> run_op(const shell::Window& window, WindowOp op, std::optional<double> width,
+                           std::optional<double> height) {
+  switch (op) {
+    case WindowOp::Size: {
+      const auto [w, h] = window_ctl_size(width, height);
+      window.set_fullscreen(false);  // leaving full screen or maximised may fail harmlessly
+      window.unmaximize();
+      if (auto sized = window.set_inner_size(w, h); !sized) return sized;
+      window.center();
+      return {};
+    }
+    case WindowOp::Close:
+      return window.close();
+    case WindowOp::Front:
+      window.show();
+      return window.set_focus();
+    case WindowOp::Framed:
+      return window.set_decorations(true);
+    case WindowOp::Frameless:
+      return window.set_decorations(false);
+    case WindowOp::Maximize:
+      return window.maximize();
+    case WindowOp::Fullscreen:
+      return window.set_fullscreen(true);
+  }
+  return {};
+}
+
+void window_ctl(const shell::Invoke& call) {
+  const shell::Result<shell::Window> window = call.window();
+  if (!window) return reject(call, window.error().message);
+  const auto op = args::read_string(call, "op");
+  if (!op) return reject(call, op.error().message);
+  const auto width = args::read_optional_number(call, "width");
+  if (!width) return reject(call, width.error().message);
+  const auto height = args::read_optional_number(call, "height");
+  if (!height) return reject(call, height.error().message);
+
+  const std::optional<WindowOp> known = parse_window_op(op.value());
+  if (!known) return reject(call, std::string(UNKNOWN_WINDOW_OP));
+  answer_null(call, run_op(window.value(), *known, width.value(), height.value()));
+}
+
+}  // namespace
+
+void tamvo_window_ctl(shell::Invoke call) {
+  shell::spawn([call = std::move(call)] { window_ctl(call); });
+}
+
+}  // namespace tamvo::commands

@@ -1,0 +1,35 @@
+#include "desktop_start.h"
+
+#include <cstdio>
+#include <exception>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "big_stack_thread.h"
+#include "fatal.h"
+
+namespace tamvo {
+
+int start_desktop(shell::Builder builder, const ContextFactory& build_context) {
+  std::optional<shell::Result<shell::AppContext>> context;
+  run_on_big_stack([&] {
+    try {
+      context.emplace(build_context());
+    } catch (const std::exception& error) {
+      context.emplace(shell::Error{error.what()});
+    }
+  });
+  if (!context->ok()) {
+    const std::string line =
+        "failed to create the application context: " + context->error().message + "\n";
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    return CONTEXT_FAILED_EXIT;
+  }
+  auto application = builder.build(std::move(*context).value());
+  if (!application)
+    fatal_stop("error while running tamvo desktop shell", application.error().message);
+  application.value().run();
+}
+
+}  // namespace tamvo

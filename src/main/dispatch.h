@@ -1,0 +1,12 @@
+// The application's invoke handler: the 17 page commands by name.
+#pragma once
+
+#include "shell/invoke.h"
+
+namespace tamvo {
+
+// Hands the call to its command's handler and answers true; false, with the call released
+// unanswered, for any other name (the shell then answers "Command <name> not found").
+bool dispatch_invoke(shell::Invoke call);
+
+}  // namespace tamvo

@@ -1,0 +1,97 @@
+#include "setup_app.h"
+
+#include <memory>
+#include <optional>
+#include <system_error>
+#include <thread>
+#include <utility>
+
+#include <weburl/url.h>
+
+#include "boot_language.h"
+#include "commands/update_slot.h"
+#include "fatal.h"
+#include "prelude.h"
+#include "signin_hooks.h"
+#if TAMVO_HAVE_PERMISSION_HOOKS
+#include "commands/permission_hooks.h"
+#endif
+
+namespace tamvo {
+
+namespace {
+
+constexpr std::string_view MAIN_LABEL = "main";
+
+bool begins_with_http(std::string_view address) { return address.starts_with("http"); }
+
+// An address beginning with "http" is loaded from the platform; anything else opens the
+// embedded placeholder page.
+std::variant<shell::ExternalPage, shell::LocalPage> main_window_page(
+    const std::string& window_address) {
+  if (!begins_with_http(window_address)) return shell::LocalPage{"index.html"};
+  std::string error;
+  const auto parsed = weburl::parse(window_address, nullptr, &error);
+  if (!parsed) fatal_stop("invalid start address", error);
+  return shell::ExternalPage{parsed->href()};
+}
+
+// The host the permission handler allows: that of the start address (never the hand-off).
+[[maybe_unused]] std::optional<std::string> permission_host(const std::string& start_address) {
+  const auto parsed = weburl::parse(start_address);
+  if (!parsed || !parsed->host()) return std::nullopt;
+  return std::string(*parsed->host());
+}
+
+void install_webview_hooks([[maybe_unused]] const shell::Window& window,
+                           [[maybe_unused]] const std::string& start_address) {
+#if TAMVO_HAVE_PERMISSION_HOOKS
+  // A failed request leaves the window as built.
+  (void)window.with_webview([](WebKitWebView* view) { commands::enable_media_capture(view); });
+  if (begins_with_http(start_address)) {
+    (void)window.with_webview([host = permission_host(start_address)](WebKitWebView* view) {
+      commands::connect_permission_request(view, host);
+    });
+  }
+#endif
+}
+
+void start_signed_out_watch(const shell::Window& window, const std::string& start_address) {
+  window.on_window_event([window, start_address](const shell::WindowEvent& event) {
+    on_main_window_event(window, start_address, event);
+  });
+  try {
+    std::thread(run_signed_out_watcher, window, start_address).detach();
+  } catch (const std::system_error& error) {
+    fatal_stop("failed to spawn thread", error.what());
+  }
+}
+
+}  // namespace
+
+shell::Result<void> setup_app(shell::App app, std::string title, std::string start_address) {
+  app.manage(std::make_shared<commands::UpdateSlot>());
+
+  const std::string window_address = start_shared_session(start_address);
+  shell::WindowSettings settings;
+  settings.label = std::string(MAIN_LABEL);
+  settings.page = main_window_page(window_address);
+  settings.title = std::move(title);
+  settings.width = 1280;
+  settings.height = 800;
+  settings.min_size = std::pair{480.0, 360.0};
+  settings.maximized = true;
+  settings.visible = true;
+  settings.drag_drop = false;
+  settings.init_scripts = {
+      main_window_init_script(start_address, boot_language(read_locale_env()))};
+
+  auto window = app.build_window(std::move(settings));
+  if (!window) return window.error();
+
+  install_webview_hooks(window.value(), start_address);
+  if (shared_signin_enabled()) start_signed_out_watch(window.value(), start_address);
+  return {};
+}
+
+}  // namespace tamvo

@@ -1,0 +1,26 @@
+// What start-up needs of the shared sign-in: the start-up hand-off, the switch, and the
+// signed-out-elsewhere watcher with its focus listener. Defined by the sign-in commands
+// (target tamvo_signin_commands); placeholder_signin_hooks.cpp stands in while that target is
+// not part of the build (the switch then reads off).
+#pragma once
+
+#include <string>
+
+#include "shell/window.h"
+
+namespace tamvo {
+
+// The session hand-off address, or a copy of the start address; never fails.
+std::string start_shared_session(const std::string& start_address);
+
+// True unless TAMVO_SHARED_SIGNIN, trimmed, is "0". Read anew on every call.
+bool shared_signin_enabled();
+
+// The main window's event listener: runs the signed-out check when the window gains focus.
+void on_main_window_event(const shell::Window& main_window, const std::string& start_address,
+                          const shell::WindowEvent& event);
+
+// Body of the watcher thread: checks every 1.5 s until the main window is gone.
+void run_signed_out_watcher(shell::Window main_window, std::string start_address);
+
+}  // namespace tamvo

@@ -1,0 +1,127 @@
+// The page commands of the shared sign-in. "tamvo_signin_state" runs inline; the others run as
+// tasks, whose key-ring, file and network work goes to the blocking pool.
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include <weburl/url.h>
+
+#include "args.h"
+#include "command_handlers.h"
+#include "job_runner.h"
+#include "last_signed_out.h"
+#include "net/shared_dir.h"
+#include "net/signin_config.h"
+#include "net/signout_marker.h"
+#include "own_page.h"
+#include "shell/runtime.h"
+#include "signin_hooks.h"
+#include "signin_jobs.h"
+#include "signin_log.h"
+#include "tamvo_settings.h"
+
+namespace tamvo::commands {
+
+namespace {
+
+using app_signin::JobResult;
+
+// Pages outside the main window's own panel page are told only "no".
+constexpr std::string_view NOT_OWN_PAGE = "no";
+
+void answer(const shell::Responder& responder, const JobResult& result) {
+  if (result) {
+    responder.resolve(result.value());
+  } else {
+    responder.reject(result.error());
+  }
+}
+
+app_signin::JobDone answer_with(const shell::Responder& responder) {
+  return [responder](JobResult result) { answer(responder, result); };
+}
+
+// Signs out everywhere unless the shared sign-in is off (then success with false).
+void forget_shared_signin(app_signin::JobDone done) {
+  if (!shared_signin_enabled()) return done(false);
+  app_signin::run_blocking_job(
+      [dir = signin::shared_dir()]() mutable { return app_signin::run_forget_job(std::move(dir)); },
+      std::move(done));
+}
+
+using RecordJob = JobResult (*)(std::string shared_dir, std::string text);
+
+// Mint and share: window, argument, own page, switch, then the job.
+void run_record_command(const shell::Invoke& call, std::string_view key, RecordJob job) {
+  const shell::Responder& responder = call.responder();
+  const auto window = call.window();
+  if (!window) return responder.reject(window.error().message);
+  auto text = args::read_string(call, key);
+  if (!text) return responder.reject(text.error().message);
+  if (!is_own_app_page(window.value())) return responder.reject(std::string(NOT_OWN_PAGE));
+  if (!shared_signin_enabled()) return responder.resolve(false);
+  app_signin::run_blocking_job(
+      [job, dir = signin::shared_dir(), text = std::move(text).value()]() mutable {
+        return job(std::move(dir), std::move(text));
+      },
+      answer_with(responder));
+}
+
+// After a successful sign-out everywhere: this application's own web data go, and the window
+// returns to the panel. The marker the sign-out wrote is stored first, so the watcher does not
+// clear a second time for it.
+void sign_this_window_out(const shell::Window& window) {
+  app_signin::store_last_signed_out_at(signin::read_signed_out_at(signin::shared_dir()));
+  app_signin::signin_log("forget: this app clears its cookies now");
+  (void)window.clear_all_browsing_data();
+  if (const auto panel = weburl::parse(PANEL_URL)) (void)window.navigate(panel->href());
+}
+
+void forget_here(const shell::Invoke& call) {
+  const auto window = call.window();
+  if (!window) return call.responder().reject(window.error().message);
+  if (!is_own_app_page(window.value())) return call.responder().reject(std::string(NOT_OWN_PAGE));
+  forget_shared_signin([window = window.value(), responder = call.responder()](JobResult result) {
+    if (result) sign_this_window_out(window);
+    answer(responder, result);
+  });
+}
+
+}  // namespace
+
+void tamvo_signin_mint(shell::Invoke call) {
+  shell::spawn([call = std::move(call)] {
+    run_record_command(call, "access", app_signin::run_mint_job);
+  });
+}
+
+void spawn_signin_share(shell::Invoke call) {
+  shell::spawn([call = std::move(call)] {
+    run_record_command(call, "ticket", app_signin::run_adopt_job);
+  });
+}
+
+void tamvo_signin_state(shell::Invoke call) {
+  const shell::Responder& responder = call.responder();
+  const auto window = call.window();
+  if (!window) return responder.reject(window.error().message);
+  if (!is_own_app_page(window.value())) return responder.reject(std::string(NOT_OWN_PAGE));
+  bool signed_in = false;
+  if (shared_signin_enabled()) {
+    // No lock: a read that fails counts as signed out, and no error is shown.
+    const auto config = signin::signin_config_for(signin::shared_dir());
+    const auto record = signin::read_shared_record(config);
+    signed_in = record && record.value().has_value();
+  }
+  responder.resolve(shell::Json{{"signed_in", signed_in}});
+}
+
+void spawn_signin_forget(shell::Invoke call) {
+  shell::spawn([responder = call.responder()] { forget_shared_signin(answer_with(responder)); });
+}
+
+void spawn_signin_forget_here(shell::Invoke call) {
+  shell::spawn([call = std::move(call)] { forget_here(call); });
+}
+
+}  // namespace tamvo::commands

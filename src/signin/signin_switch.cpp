@@ -1,0 +1,22 @@
+#include "signin_switch.h"
+
+#include "env.h"
+#include "signin_hooks.h"
+#include "url/unicode_text.h"
+
+namespace tamvo {
+
+namespace app_signin {
+
+bool switch_enables(const std::optional<std::string>& value) {
+  if (!value) return true;
+  return signin::trim_white_space(*value) != "0";
+}
+
+}  // namespace app_signin
+
+bool shared_signin_enabled() {
+  return app_signin::switch_enables(read_env_utf8(app_signin::SWITCH_VARIABLE));
+}
+
+}  // namespace tamvo

@@ -1,0 +1,15 @@
+// The switch "TAMVO_SHARED_SIGNIN": only a value that trims to "0" turns the shared sign-in off.
+// shared_signin_enabled() itself is declared with the other start-up hooks (signin_hooks.h).
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace tamvo::app_signin {
+
+inline constexpr const char* SWITCH_VARIABLE = "TAMVO_SHARED_SIGNIN";
+
+// The switch for a value of the variable: nullopt when it is absent or not UTF-8.
+bool switch_enables(const std::optional<std::string>& value);
+
+}  // namespace tamvo::app_signin

@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include "panel_window_settings.h"
+#include "window_ctl_op.h"
+
+namespace tamvo::commands {
+namespace {
+
+using Size = std::pair<double, double>;
+const std::optional<double> none;
+
+TEST(WindowCtl, OpNamesMatchExactly) {
+  const struct {
+    std::string_view name;
+    std::optional<WindowOp> op;
+  } cases[] = {
+      {"size", WindowOp::Size},
+      {"close", WindowOp::Close},
+      {"front", WindowOp::Front},
+      {"framed", WindowOp::Framed},
+      {"frameless", WindowOp::Frameless},
+      {"maximize", WindowOp::Maximize},
+      {"fullscreen", WindowOp::Fullscreen},
+      {"", std::nullopt},
+      {"Size", std::nullopt},
+      {"SIZE", std::nullopt},
+      {"size ", std::nullopt},
+      {" close", std::nullopt},
+      {"maximise", std::nullopt},
+      {"frame", std::nullopt},
+      {"fullscreenx", std::nullopt},
+      {std::string_view("size\0", 5), std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(parse_window_op(c.name), c.op) << c.name;
+}
+
+TEST(WindowCtl, SizeDefaultsAndRanges) {
+  EXPECT_EQ(window_ctl_size(none, none), Size(1280, 800));
+  EXPECT_EQ(window_ctl_size(100.0, 100.0), Size(320, 240));
+  EXPECT_EQ(window_ctl_size(10000.0, 9000.0), Size(7680, 4320));
+  EXPECT_EQ(window_ctl_size(320.0, 4320.0), Size(320, 4320));
+  EXPECT_EQ(window_ctl_size(640.5, 480.25), Size(640.5, 480.25));
+  EXPECT_EQ(window_ctl_size(-5.0, none), Size(320, 800));
+  EXPECT_EQ(window_ctl_size(none, 300.0), Size(1280, 300));
+}
+
+TEST(PanelWindow, SizeDefaultsAndRanges) {
+  EXPECT_EQ(panel_window_size(none, none), Size(1280, 800));
+  EXPECT_EQ(panel_window_size(100.0, 100.0), Size(480, 360));
+  EXPECT_EQ(panel_window_size(9000.0, 5000.0), Size(7680, 4320));
+  EXPECT_EQ(panel_window_size(479.5, 360.5), Size(480, 360.5));
+  EXPECT_EQ(panel_window_size(none, 2000.0), Size(1280, 2000));
+}
+
+TEST(PanelWindow, LabelFilter) {
+  const std::string sixty(60, 'x');
+  const struct {
+    std::optional<std::string> label;
+    std::string expected;
+  } cases[] = {
+      {std::nullopt, "tamvo-game"},
+      {"", "tamvo-game"},
+      {" .!@#\u062a\u0627", "tamvo-game"},
+      {"tamvo-battle-1", "tamvo-battle-1"},
+      {"my game: n\u00ba 2!", "mygamen2"},
+      {"private_\u00c4rger-7", "private_rger-7"},
+      {sixty, std::string(48, 'x')},
+      {"a b" + std::string(50, 'c'), "ab" + std::string(46, 'c')},
+      {"main", "main"},
+      {"Tamvo-Battle-X", "Tamvo-Battle-X"},
+      {"tamvo-battle-*", "tamvo-battle-"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(panel_window_label(c.label), c.expected) << c.label.value_or("(none)");
+  }
+}
+
+TEST(PanelWindow, Title) {
+  EXPECT_EQ(default_window_title(std::nullopt), "تامفو");
+  EXPECT_EQ(std::string(DEFAULT_WINDOW_TITLE).size(), 10u);
+  EXPECT_EQ(default_window_title(std::string()), "");
+  EXPECT_EQ(default_window_title(std::string("Game")), "Game");
+}
+
+}  // namespace
+}  // namespace tamvo::commands

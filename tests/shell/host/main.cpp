@@ -1,0 +1,234 @@
+// shell_test_host [--window LABEL=ADDRESS]... [--init-script FILE]
+//
+// Opens each window (ADDRESS "local" is the embedded stub page) on the real application
+// context, whose access tables it extends with its own "test_" commands under the same grants.
+// Everything a command does that a test checks is printed to standard output as one line
+// beginning "HOST ", e.g. "HOST ran test_record frame".
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include <webkit2/webkit2.h>
+
+#include <shell/shell.h>
+
+#include "app_context.h"
+
+namespace {
+
+using shell::Invoke;
+using shell::Json;
+
+struct Options {
+  std::vector<std::pair<std::string, std::string>> windows;
+  std::string init_script;
+};
+
+Options g_options;
+
+void say(const std::string& line) {
+  std::printf("HOST %s\n", line.c_str());
+  std::fflush(stdout);
+}
+
+const Json& arg(const Invoke& call, const char* key) {
+  static const Json null;
+  const Json& body = call.body().json();
+  if (!body.is_object() || !body.contains(key)) return null;
+  return body.at(key);
+}
+
+std::string text_arg(const Invoke& call, const char* key) {
+  const Json& value = arg(call, key);
+  return value.is_string() ? value.get<std::string>() : std::string();
+}
+
+shell::WindowSettings settings_for(const std::string& label, const std::string& address) {
+  shell::WindowSettings settings;
+  settings.label = label;
+  if (address == "local") {
+    settings.page = shell::LocalPage{"index.html"};
+  } else {
+    settings.page = shell::ExternalPage{address};
+  }
+  settings.title = "shell test " + label;
+  settings.width = 640;
+  settings.height = 480;
+  if (!g_options.init_script.empty()) settings.init_scripts.push_back(g_options.init_script);
+  return settings;
+}
+
+// Window operations from a worker thread, each reported by its outcome.
+Json worker_window_ops(shell::Window window) {
+  Json report = Json::object();
+  auto note = [&report](const char* name, const shell::Result<void>& r) {
+    report[name] = r.ok() ? Json("ok") : Json(r.error().message);
+  };
+  note("unmaximize", window.unmaximize());
+  note("set_inner_size", window.set_inner_size(500, 400));
+  note("center", window.center());
+  note("set_decorations", window.set_decorations(true));
+  note("show", window.show());
+  note("set_focus", window.set_focus());
+  auto url = window.url();
+  report["url"] = url.ok() ? Json(url.value()) : Json(url.error().message);
+  int width = 0, height = 0;
+  note("with_webview", window.with_webview([&](WebKitWebView* view) {
+    width = gtk_widget_get_allocated_width(GTK_WIDGET(view));
+    height = gtk_widget_get_allocated_height(GTK_WIDGET(view));
+  }));
+  report["on_main_thread_size"] = {width, height};
+  return report;
+}
+
+bool handle(Invoke call) {
+  const std::string& name = call.command();
+  if (name == "test_echo") {
+    call.responder().resolve(call.body().json());
+  } else if (name == "test_answer") {
+    // Answers of every JSON kind, or a rejection with the exact text given.
+    std::string kind = text_arg(call, "kind");
+    const Json& value = arg(call, "value");
+    if (kind == "reject") {
+      call.responder().reject(value.get<std::string>());
+    } else {
+      call.responder().resolve(value);
+    }
+  } else if (name == "test_bytes") {
+    if (call.body().is_bytes()) {
+      const auto& bytes = call.body().bytes();
+      Json list = Json::array();
+      for (std::size_t i = 0; i < std::min<std::size_t>(bytes.size(), 8); ++i) list.push_back(bytes[i]);
+      call.responder().resolve({{"bytes", bytes.size()}, {"first", list}});
+    } else {
+      call.responder().resolve({{"json", call.body().json()}});
+    }
+  } else if (name == "test_record") {
+    say("ran test_record " + text_arg(call, "tag"));
+    call.responder().resolve(nullptr);
+  } else if (name == "test_info") {
+    auto window = call.window();
+    call.responder().resolve({{"window", window.ok() ? window.value().label() : ""},
+                              {"url", window.ok() ? window.value().url().value() : ""}});
+  } else if (name == "test_open_window") {
+    auto built = call.app().build_window(settings_for(text_arg(call, "label"), text_arg(call, "url")));
+    if (built.ok()) {
+      call.responder().resolve(built.value().label());
+    } else {
+      call.responder().reject(built.error().message);
+    }
+  } else if (name == "test_worker_ops") {
+    auto window = call.window();
+    shell::spawn([window = window.value(), responder = call.responder()] {
+      responder.resolve(worker_window_ops(window));
+    });
+  } else if (name == "test_emit") {
+    // Emitted from a worker thread, to every listener in every window.
+    shell::spawn([app = call.app(), event = text_arg(call, "event"), payload = arg(call, "payload"),
+                  responder = call.responder()] {
+      auto sent = app.emit(event, payload);
+      if (sent.ok()) {
+        responder.resolve(nullptr);
+      } else {
+        responder.reject(sent.error().message);
+      }
+    });
+  } else if (name == "test_close_then_answer") {
+    // Closes the calling window, then answers its call from a worker once the window is gone.
+    auto window = call.window().value();
+    shell::spawn([window, responder = call.responder()] {
+      (void)window.close();
+      while (window.is_alive()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      auto after = window.url();
+      say("window gone, url() answers: " + (after.ok() ? after.value() : after.error().message));
+      responder.resolve("late");
+      say("late answer sent");
+    });
+  } else if (name == "test_blocking_fails") {
+    shell::spawn([responder = call.responder()] {
+      auto job = shell::spawn_blocking<int>([]() -> int { throw std::runtime_error("no result"); });
+      try {
+        responder.resolve(job.get());
+      } catch (const std::exception&) {
+        responder.reject("worker");
+      }
+    });
+  } else if (name == "test_exit") {
+    int code = arg(call, "code").is_number_integer() ? arg(call, "code").get<int>() : 0;
+    call.responder().resolve(nullptr);
+    say("exit requested " + std::to_string(code));
+    call.app().request_exit(code);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+const char* const kTestCommands[] = {
+    "test_echo",    "test_answer",           "test_bytes",       "test_record",
+    "test_info",    "test_open_window",      "test_worker_ops",  "test_emit",
+    "test_close_then_answer", "test_blocking_fails", "test_exit",
+};
+
+// The host's commands get the grants of an application command of the real tables.
+void admit_test_commands(shell::AccessAuthority& acl) {
+  auto& manifest = acl.manifests.at(std::string(shell::kAppManifest));
+  const auto grants = acl.allowed.at("tts_stop");
+  for (const char* command : kTestCommands) {
+    std::string id = std::string("allow-") + command;
+    manifest.permissions[id] = {id, {command}, {}};
+    if (!acl.grant(id, grants).ok()) std::abort();
+  }
+}
+
+shell::Result<void> setup(shell::App app) {
+  say("setup windows=" + std::to_string(app.get_window("main").has_value() ? 1 : 0));
+  for (const auto& [label, address] : g_options.windows) {
+    auto built = app.build_window(settings_for(label, address));
+    if (!built.ok()) return built.error();
+    built.value().on_window_event([label](const shell::WindowEvent& event) {
+      if (event.kind == shell::WindowEventKind::FocusGained) say("focus gained " + label);
+    });
+  }
+  say("ready");
+  return {};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "--window" && i + 1 < argc) {
+      std::string spec = argv[++i];
+      auto eq = spec.find('=');
+      g_options.windows.emplace_back(spec.substr(0, eq), spec.substr(eq + 1));
+    } else if (a == "--init-script" && i + 1 < argc) {
+      std::ifstream in(argv[++i]);
+      std::stringstream text;
+      text << in.rdbuf();
+      g_options.init_script = text.str();
+    } else {
+      std::fprintf(stderr, "usage: shell_test_host [--window LABEL=ADDRESS]... [--init-script FILE]\n");
+      return 2;
+    }
+  }
+  auto context = tamvo::build_app_context(tamvo::embedded_assets());
+  if (!context.ok()) {
+    std::fprintf(stderr, "context: %s\n", context.error().message.c_str());
+    return 101;
+  }
+  admit_test_commands(context.value().acl);
+  auto application =
+      shell::Builder().setup(setup).invoke_handler(handle).build(std::move(context).value());
+  if (!application.ok()) {
+    std::fprintf(stderr, "build: %s\n", application.error().message.c_str());
+    return 1;
+  }
+  application.value().run();
+}

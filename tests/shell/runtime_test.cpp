@@ -1,0 +1,51 @@
+// The async runtime and the shell's name rules.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <latch>
+#include <stdexcept>
+
+#include <shell/app.h>
+#include <shell/runtime.h>
+
+namespace {
+
+TEST(Runtime, BlockingJobAnswersOrThrows) {
+  auto value = shell::spawn_blocking<int>([] { return 42; });
+  EXPECT_EQ(value.get(), 42);
+  auto failed = shell::spawn_blocking<int>([]() -> int { throw std::runtime_error("boom"); });
+  EXPECT_THROW(failed.get(), std::runtime_error);
+}
+
+TEST(Runtime, BlockingJobsRunSideBySide) {
+  // Each job waits for all the others: this only ends when they run at the same time.
+  constexpr int kJobs = 8;
+  std::latch all_started(kJobs);
+  std::vector<std::future<bool>> jobs;
+  for (int i = 0; i < kJobs; ++i)
+    jobs.push_back(shell::spawn_blocking<bool>([&] {
+      all_started.arrive_and_wait();
+      return true;
+    }));
+  for (auto& job : jobs) EXPECT_TRUE(job.get());
+}
+
+TEST(Runtime, TasksRunAndSurviveExceptions) {
+  std::latch done(2);
+  shell::spawn([] { throw std::runtime_error("a failing task"); });
+  shell::spawn([&] { done.count_down(); });
+  shell::spawn([&] {
+    // A task may wait for a blocking job.
+    if (shell::spawn_blocking<bool>([] { return true; }).get()) done.count_down();
+  });
+  done.wait();
+}
+
+TEST(Names, EventNamesAndLabels) {
+  for (const char* ok : {"tamvo://update-progress", "a", "A_b-c/d:e", "0"})
+    EXPECT_TRUE(shell::is_valid_event_name(ok)) << ok;
+  for (const char* bad : {"", "a b", "a.b", "a\"b", "caf\xC3\xA9", "a\nb", "x'y"})
+    EXPECT_FALSE(shell::is_valid_event_name(bad)) << bad;
+}
+
+}  // namespace

@@ -1,0 +1,151 @@
+#include "net/signout_marker.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <limits>
+#include <string>
+#include <thread>
+
+#include "temp_dir.h"
+
+namespace tamvo::signin {
+namespace {
+
+using signin_test::read_file;
+using signin_test::TempDir;
+using signin_test::write_file;
+
+TEST(SignedOutAt, ReadsTheFileFormat) {
+  struct Case {
+    std::string content;
+    std::int64_t value;
+  };
+  const Case cases[] = {
+      {"812\n", 812},
+      {"  42\t\n", 42},
+      {"+7", 7},
+      {"-3\n", -3},
+      {"1700000000123\n", 1700000000123},
+      {"\xC2\xA0" "5\xE3\x80\x80", 5},  // U+00A0 and U+3000 are trimmed too
+      {"12ab", 0},
+      {"", 0},
+      {"+", 0},
+      {"-", 0},
+      {"+-3", 0},
+      {"9223372036854775807", 9223372036854775807},
+      {"9223372036854775808", 0},
+      {"-9223372036854775808", std::numeric_limits<std::int64_t>::min()},
+      {"-9223372036854775809", 0},
+      {"99999999999999999999999", 0},
+      {"1e3", 0},
+      {"1.0", 0},
+      {"1\n2\n", 0},
+      {"0x10", 0},
+      {"\xFF" "1", 0},
+      {"1\xFF", 0},
+      {std::string("1\0", 2), 0},
+      {"\xE2\x80\x8B" "1", 0},  // U+200B is not white space
+  };
+  for (const auto& c : cases) EXPECT_EQ(parse_signed_out_at(c.content), c.value) << c.content;
+
+  TempDir temp;
+  EXPECT_EQ(read_signed_out_at(temp.path()), 0);  // no file
+  write_file(temp / "signed-out-at", "812\n");
+  EXPECT_EQ(read_signed_out_at(temp.path()), 812);
+  EXPECT_EQ(read_signed_out_at(temp / "missing"), 0);
+  EXPECT_FALSE(std::filesystem::exists(temp / "missing"));  // reading creates nothing
+}
+
+TEST(SignedOutAt, NowMsFollowsTheRealTimeClock) {
+  const auto before = std::chrono::duration_cast<std::chrono::milliseconds>(
+                          std::chrono::system_clock::now().time_since_epoch())
+                          .count();
+  const std::int64_t now = now_ms();
+  const auto after = std::chrono::duration_cast<std::chrono::milliseconds>(
+                         std::chrono::system_clock::now().time_since_epoch())
+                         .count();
+  EXPECT_GE(now, before);
+  EXPECT_LE(now, after);
+}
+
+TEST(SignedOutAt, WritesTheClockInDecimalWithALineFeed) {
+  TempDir temp;
+  const std::string dir = temp / "not-yet";
+  const mode_t old_mask = umask(022);
+  const std::int64_t before = now_ms();
+  write_signed_out_at(dir);
+  const std::int64_t after = now_ms();
+  umask(old_mask);
+  const auto content = read_file(dir + "/signed-out-at");
+  ASSERT_TRUE(content);
+  ASSERT_EQ(content->back(), '\n');
+  const std::int64_t value = std::stoll(*content);
+  EXPECT_EQ(*content, std::to_string(value) + "\n");
+  EXPECT_GE(value, before);
+  EXPECT_LE(value, after);
+  EXPECT_EQ(signin_test::mode_of(dir + "/signed-out-at"), 0644u);
+  // Only the marker is left behind; the temporary file was renamed over it.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
+}
+
+TEST(SignedOutAt, EveryWriteIsGreaterThanTheLast) {
+  TempDir temp;
+  const std::int64_t ahead = now_ms() + 500'000;
+  write_file(temp / "signed-out-at", std::to_string(ahead) + "\n");
+  write_signed_out_at(temp.path());
+  EXPECT_EQ(read_file(temp / "signed-out-at"), std::to_string(ahead + 1) + "\n");
+  write_signed_out_at(temp.path());
+  EXPECT_EQ(read_signed_out_at(temp.path()), ahead + 2);
+
+  // The largest value wraps around on + 1, so the clock wins.
+  write_file(temp / "signed-out-at", "9223372036854775807\n");
+  const std::int64_t before = now_ms();
+  write_signed_out_at(temp.path());
+  const std::int64_t value = read_signed_out_at(temp.path());
+  EXPECT_GE(value, before);
+  EXPECT_LE(value, now_ms());
+
+  write_file(temp / "signed-out-at", "garbage");
+  write_signed_out_at(temp.path());
+  EXPECT_GE(read_signed_out_at(temp.path()), before);
+}
+
+TEST(SignedOutAt, UnwritableDirectoryIsIgnored) {
+  TempDir temp;
+  write_file(temp / "file", "x");
+  write_signed_out_at(temp / "file");
+  write_signed_out_at(temp / "file/sub");
+  EXPECT_EQ(read_file(temp / "file"), "x");
+}
+
+// Readers never see an empty or partial value while the marker is rewritten.
+TEST(SignedOutAt, ReadersNeverSeeATornValue) {
+  TempDir temp;
+  write_signed_out_at(temp.path());
+  std::atomic<bool> done{false};
+  std::atomic<int> torn{0};
+  std::atomic<int> backwards{0};
+  std::thread reader([&] {
+    std::int64_t last = 0;
+    while (!done) {
+      const std::int64_t value = read_signed_out_at(temp.path());
+      if (value == 0) ++torn;
+      if (value < last) ++backwards;
+      last = value;
+    }
+  });
+  for (int i = 0; i < 2000; ++i) write_signed_out_at(temp.path());
+  done = true;
+  reader.join();
+  EXPECT_EQ(torn, 0);
+  EXPECT_EQ(backwards, 0);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(temp.path()), {}), 1);
+}
+
+}  // namespace
+}  // namespace tamvo::signin
