@@ -24,7 +24,8 @@ void write_line(std::FILE* stream, const std::string& line) {
 int print_state(const signin::SigninConfig& config) {
   const auto record = signin::read_shared_record(config);
   const bool signed_in = record && record.value().has_value();
-  write_line(stdout, std::string("shared sign-in: ") + (signed_in ? "signed in" : "signed out") + "\n");
+  write_line(stdout,
+             std::string("shared sign-in: ") + (signed_in ? "signed in" : "signed out") + "\n");
   return 0;
 }
 

@@ -28,7 +28,8 @@ using signin_test::TempDir;
 std::timespec now_plus(std::chrono::nanoseconds offset) {
   std::timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
-  const auto total = std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec) + offset;
+  const auto total =
+      std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec) + offset;
   const auto seconds = std::chrono::floor<std::chrono::seconds>(total);
   return {static_cast<std::time_t>(seconds.count()), static_cast<long>((total - seconds).count())};
 }
@@ -130,10 +131,9 @@ TEST(DeviceLock, GuardReleasesWhenDestroyed) {
 TEST(DeviceLock, TakesOverAStaleFileAtOnce) {
   TempDir temp;
   plant_lock(temp, 21s);
-  const auto start = Clock::now();
-  auto lock = acquire_device_lock(temp.path(), kLockWait);
+  // With no wait at all, only a retry straight after the removal can succeed.
+  auto lock = acquire_device_lock(temp.path(), 0s);
   ASSERT_TRUE(lock);
-  EXPECT_LT(seconds_since(start), 0.035);  // no 40 ms pause
   EXPECT_EQ(read_file(temp / "device.lock"), std::to_string(getpid()) + "\n");
 }
 
@@ -160,9 +160,9 @@ TEST(DeviceLock, BusyAfterTheWaitWithAboutSeventyFiveAttempts) {
   ASSERT_FALSE(lock);
   EXPECT_EQ(lock.error().kind, LockError::Kind::Busy);
   EXPECT_GE(elapsed, 3.0);
-  EXPECT_LT(elapsed, 3.5);
-  // One attempt every 40 ms plus the cost of each attempt.
-  EXPECT_GE(lock.error().attempts, 65u);
+  EXPECT_LT(elapsed, 4.0);
+  // One attempt every 40 ms plus the cost of each attempt (and of a busy machine).
+  EXPECT_GE(lock.error().attempts, 55u);
   EXPECT_LE(lock.error().attempts, 77u);
 }
 

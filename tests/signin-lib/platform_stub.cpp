@@ -132,7 +132,9 @@ nlohmann::json PlatformStub::control(const std::string& method, const std::strin
   return nlohmann::json::parse(reply);
 }
 
-void PlatformStub::set_reply(const nlohmann::json& spec) { control("POST", "/reply/set", spec.dump()); }
+void PlatformStub::set_reply(const nlohmann::json& spec) {
+  control("POST", "/reply/set", spec.dump());
+}
 
 void PlatformStub::reset() { control("POST", "/reset"); }
 
@@ -164,7 +166,8 @@ class StubEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
     // Requests go straight to the local stub.
-    for (const char* name : {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"}) {
+    for (const char* name :
+         {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"}) {
       unsetenv(name);
     }
   }

@@ -34,16 +34,11 @@ TEST(SharedRecord, UserIdRules) {
 
 TEST(SharedRecord, RefreshTokenRules) {
   const std::pair<std::string, bool> cases[] = {
-      {std::string(16, 'x'), true},
-      {std::string(4096, 'x'), true},
-      {std::string(15, 'x'), false},
-      {std::string(4097, 'x'), false},
-      {"abcdefghijklmn~/=+.", true},
-      {"AZaz09-_aaaaaaaa", true},
-      {"abcdefghijklmnop ", false},
-      {"abcdefghijklmnop%", false},
-      {"abcdefghijklmnop:", false},
-      {"abcdefghijklmnop\"", false},
+      {std::string(16, 'x'), true},        {std::string(4096, 'x'), true},
+      {std::string(15, 'x'), false},       {std::string(4097, 'x'), false},
+      {"abcdefghijklmn~/=+.", true},       {"AZaz09-_aaaaaaaa", true},
+      {"abcdefghijklmnop ", false},        {"abcdefghijklmnop%", false},
+      {"abcdefghijklmnop:", false},        {"abcdefghijklmnop\"", false},
       {"abcdefghijklmnop\xC3\xA9", false},
   };
   for (const auto& [token, valid] : cases) {
@@ -83,9 +78,14 @@ TEST(SharedRecord, ReadsTheJsonFormStrictly) {
   const std::string t = kToken;
   const Case cases[] = {
       {R"({"v":1,"user_id":"u1","refresh_token":")" + t + R"(","updated_at":5})", true},
-      {R"({"user_id":"u1","refresh_token":")" + t + R"(","updated_at":5,"v":1,"extra":true})", true},
-      {R"( {"v":1,"user_id":"u1","refresh_token":")" + t + R"(","updated_at":-5} )" "\n", true},
-      {R"({"v":1,"user_id":"u1","refresh_token":")" + t + R"(","updated_at":5,"x":{"v":2,"v":[]}})", true},
+      {R"({"user_id":"u1","refresh_token":")" + t + R"(","updated_at":5,"v":1,"extra":true})",
+       true},
+      {R"( {"v":1,"user_id":"u1","refresh_token":")" + t +
+           R"(","updated_at":-5} )"
+           "\n",
+       true},
+      {R"({"v":1,"user_id":"u1","refresh_token":")" + t + R"(","updated_at":5,"x":{"v":2,"v":[]}})",
+       true},
       {R"({"\u0076":1,"user_id":"u1","refresh_token":")" + t + R"(","updated_at":5})", true},
       {R"({"v":2,"user_id":"u1","refresh_token":")" + t + R"(","updated_at":5})", false},
       {R"({"v":1.0,"user_id":"u1","refresh_token":")" + t + R"(","updated_at":5})", false},
@@ -97,10 +97,13 @@ TEST(SharedRecord, ReadsTheJsonFormStrictly) {
       {R"({"v":1,"user_id":"u1","refresh_token":")" + t + R"(","updated_at":1e3})", false},
       {R"({"v":1,"user_id":"u1","refresh_token":")" + t + R"(","updated_at":null})", false},
       {R"({"v":1,"user_id":"u1","refresh_token":")" + t + R"(","updated_at":"5"})", false},
-      {R"({"v":1,"user_id":"u1","refresh_token":")" + t + R"(","updated_at":9223372036854775808})", false},
-      {R"({"v":1,"user_id":"u1","refresh_token":")" + t + R"(","updated_at":-9223372036854775808})", true},
+      {R"({"v":1,"user_id":"u1","refresh_token":")" + t + R"(","updated_at":9223372036854775808})",
+       false},
+      {R"({"v":1,"user_id":"u1","refresh_token":")" + t + R"(","updated_at":-9223372036854775808})",
+       true},
       {R"({"v":1,"v":1,"user_id":"u1","refresh_token":")" + t + R"(","updated_at":5})", false},
-      {R"({"v":1,"user_id":"u1","user_id":"u2","refresh_token":")" + t + R"(","updated_at":5})", false},
+      {R"({"v":1,"user_id":"u1","user_id":"u2","refresh_token":")" + t + R"(","updated_at":5})",
+       false},
       {R"({"v":1,"user_id":["u1"],"refresh_token":")" + t + R"(","updated_at":5})", false},
       {R"({"v":1,"user_id":{"id":"u1"},"refresh_token":")" + t + R"(","updated_at":5})", false},
       {R"({"v":1,"user_id":"u.1","refresh_token":")" + t + R"(","updated_at":5})", false},
@@ -114,7 +117,8 @@ TEST(SharedRecord, ReadsTheJsonFormStrictly) {
       {"1", false},
       {"{\"v\":1", false},
   };
-  for (const auto& c : cases) EXPECT_EQ(parse_shared_record(c.json).has_value(), c.readable) << c.json;
+  for (const auto& c : cases)
+    EXPECT_EQ(parse_shared_record(c.json).has_value(), c.readable) << c.json;
 
   const auto record = parse_shared_record(cases[1].json);
   ASSERT_TRUE(record);

@@ -31,7 +31,9 @@ TEST(SignedOutAt, ReadsTheFileFormat) {
       {"+7", 7},
       {"-3\n", -3},
       {"1700000000123\n", 1700000000123},
-      {"\xC2\xA0" "5\xE3\x80\x80", 5},  // U+00A0 and U+3000 are trimmed too
+      {"\xC2\xA0"
+       "5\xE3\x80\x80",
+       5},  // U+00A0 and U+3000 are trimmed too
       {"12ab", 0},
       {"", 0},
       {"+", 0},
@@ -46,10 +48,14 @@ TEST(SignedOutAt, ReadsTheFileFormat) {
       {"1.0", 0},
       {"1\n2\n", 0},
       {"0x10", 0},
-      {"\xFF" "1", 0},
+      {"\xFF"
+       "1",
+       0},
       {"1\xFF", 0},
       {std::string("1\0", 2), 0},
-      {"\xE2\x80\x8B" "1", 0},  // U+200B is not white space
+      {"\xE2\x80\x8B"
+       "1",
+       0},  // U+200B is not white space
   };
   for (const auto& c : cases) EXPECT_EQ(parse_signed_out_at(c.content), c.value) << c.content;
 

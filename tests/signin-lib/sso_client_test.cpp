@@ -28,7 +28,8 @@ std::string header(const json& request, std::string_view name) {
     std::string key = pair.at(0).get<std::string>();
     if (key.size() == name.size() &&
         std::equal(key.begin(), key.end(), name.begin(), [](char a, char b) {
-          return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+          return std::tolower(static_cast<unsigned char>(a)) ==
+                 std::tolower(static_cast<unsigned char>(b));
         })) {
       return pair.at(1).get<std::string>();
     }
@@ -53,8 +54,8 @@ class SsoClient : public ::testing::Test {
 };
 
 TEST_F(SsoClient, SendsTheFourRequestsByteForByte) {
-  reply("/api/sso/ticket", {{"json", {{"ticket", kTicket}}},
-                            {"headers", {{"Set-Cookie", "session=abc; Path=/"}}}});
+  reply("/api/sso/ticket",
+        {{"json", {{"ticket", kTicket}}}, {"headers", {{"Set-Cookie", "session=abc; Path=/"}}}});
   reply("/api/sso/client-session",
         {{"json", {{"user", {{"id", "user_7"}}}, {"token", kAccess}, {"refreshToken", kRefresh}}}});
   reply("/api/auth/refresh", {{"json", {{"token", kAccess}, {"refreshToken", kRefresh}}}});
@@ -165,19 +166,20 @@ std::vector<ReplyCase> with(std::vector<ReplyCase> cases, const std::vector<Repl
 }
 
 TEST_F(SsoClient, TicketReplies) {
-  expect_cases("/api/sso/ticket",
-               with(common_cases(),
-                    {
-                        {{{"json", {{"ticket", std::string(15, 't')}}}}, NetError::BadReply},
-                        {{{"json", {{"ticket", std::string(16, 't')}}}}, std::nullopt},
-                        {{{"status", 201}, {"json", {{"ticket", kTicket}, {"x", 1}}}}, std::nullopt},
-                        {{{"json", {{"ticket", 1234567890123456789}}}}, NetError::BadReply},
-                        {{{"json", {{"other", kTicket}}}}, NetError::BadReply},
-                    }),
-               [](SigninClient& c) -> std::optional<NetError> {
-                 auto r = request_ticket(c, kAccess);
-                 return r ? std::nullopt : std::optional(r.error());
-               });
+  expect_cases(
+      "/api/sso/ticket",
+      with(common_cases(),
+           {
+               {{{"json", {{"ticket", std::string(15, 't')}}}}, NetError::BadReply},
+               {{{"json", {{"ticket", std::string(16, 't')}}}}, std::nullopt},
+               {{{"status", 201}, {"json", {{"ticket", kTicket}, {"x", 1}}}}, std::nullopt},
+               {{{"json", {{"ticket", 1234567890123456789}}}}, NetError::BadReply},
+               {{{"json", {{"other", kTicket}}}}, NetError::BadReply},
+           }),
+      [](SigninClient& c) -> std::optional<NetError> {
+        auto r = request_ticket(c, kAccess);
+        return r ? std::nullopt : std::optional(r.error());
+      });
 }
 
 TEST_F(SsoClient, ClientSessionReplies) {
@@ -207,20 +209,20 @@ TEST_F(SsoClient, ClientSessionReplies) {
 }
 
 TEST_F(SsoClient, RefreshReplies) {
-  expect_cases("/api/auth/refresh",
-               with(common_cases(),
-                    {
-                        {{{"json", {{"token", "a"}, {"refreshToken", "b"}}}}, std::nullopt},
-                        {{{"json", {{"refreshToken", kRefresh}}}}, NetError::BadReply},
-                        {{{"json", {{"token", 1}, {"refreshToken", kRefresh}}}}, NetError::BadReply},
-                        {{{"json", {{"token", kAccess}}}}, NetError::BadReply},
-                        {{{"json", {{"token", kAccess}, {"refreshToken", nullptr}}}},
-                         NetError::BadReply},
-                    }),
-               [](SigninClient& c) -> std::optional<NetError> {
-                 auto r = request_refresh(c, kRefresh);
-                 return r ? std::nullopt : std::optional(r.error());
-               });
+  expect_cases(
+      "/api/auth/refresh",
+      with(common_cases(),
+           {
+               {{{"json", {{"token", "a"}, {"refreshToken", "b"}}}}, std::nullopt},
+               {{{"json", {{"refreshToken", kRefresh}}}}, NetError::BadReply},
+               {{{"json", {{"token", 1}, {"refreshToken", kRefresh}}}}, NetError::BadReply},
+               {{{"json", {{"token", kAccess}}}}, NetError::BadReply},
+               {{{"json", {{"token", kAccess}, {"refreshToken", nullptr}}}}, NetError::BadReply},
+           }),
+      [](SigninClient& c) -> std::optional<NetError> {
+        auto r = request_refresh(c, kRefresh);
+        return r ? std::nullopt : std::optional(r.error());
+      });
 }
 
 TEST_F(SsoClient, LogoutIgnoresTheOutcome) {
@@ -260,7 +262,8 @@ TEST_F(SsoClient, RedirectsStayOnHttpsAndKeepTheTokenOnItsHost) {
   SigninClient c = client();
   // Down to plain http: refused before anything reaches the http port.
   reply("/api/sso/ticket",
-        {{"status", 307}, {"headers", {{"Location", shared_stub().http_origin() + "/api/sso/ticket"}}}});
+        {{"status", 307},
+         {"headers", {{"Location", shared_stub().http_origin() + "/api/sso/ticket"}}}});
   EXPECT_EQ(request_ticket(c, kAccess).error(), NetError::Unavailable);
   for (const auto& r : shared_stub().requests()) EXPECT_EQ(r.at("scheme"), "https");
 

@@ -42,10 +42,8 @@ TEST(SafeNextPath, RefusesPathsThatBrowsersReadAsAnotherHost) {
   // The URL parser turns "\" into "/" and drops tabs and line feeds, so each of these would
   // resolve to https://evil.example/ on the platform's own hand-off page.
   const Case cases[] = {
-      {"https://h/\\evil.example/x", "/"},
-      {"https://h/\t/evil.example", "/"},
-      {"https://h/\n/evil.example", "/"},
-      {"/\\\\evil.example", "/"},
+      {"https://h/\\evil.example/x", "/"}, {"https://h/\t/evil.example", "/"},
+      {"https://h/\n/evil.example", "/"},  {"/\\\\evil.example", "/"},
       {"https://h/ok\\path", "/ok\\path"},  // a backslash later in the path stays harmless
   };
   for (const auto& c : cases) EXPECT_EQ(safe_next_path(c.input), c.expected) << c.input;
@@ -65,22 +63,25 @@ TEST(PercentEncode, EncodesEverythingButUnreservedBytes) {
 
 TEST(HandoffUrl, JoinsTicketAndNextPath) {
   const std::string origin(tamvo::PLATFORM_ORIGIN);
-  EXPECT_EQ(handoff_url("T1-_.~", "/app/brevanta?standalone=1&sv=1.0.0.8"),
-            origin + "/api/sso/session?ticket=T1-_.~&next=%2Fapp%2Fbrevanta%3Fstandalone%3D1%26sv%3D1.0.0.8");
+  EXPECT_EQ(
+      handoff_url("T1-_.~", "/app/brevanta?standalone=1&sv=1.0.0.8"),
+      origin +
+          "/api/sso/session?ticket=T1-_.~&next=%2Fapp%2Fbrevanta%3Fstandalone%3D1%26sv%3D1.0.0.8");
   EXPECT_EQ(handoff_url("", ""), origin + "/api/sso/session?ticket=&next=");
   EXPECT_EQ(handoff_url("a+b/c", "/"), origin + "/api/sso/session?ticket=a%2Bb%2Fc&next=%2F");
 }
 
 TEST(LocaleIsPersian, ReadsTheLanguagePart) {
   const std::pair<std::string, bool> cases[] = {
-      {"fa_IR.UTF-8", true}, {"FA", true},           {"fa-IR", true},     {"fa@latin", true},
-      {"pes_IR", true},      {"prs_AF", true},       {"per", true},       {"fas", true},
-      {"  fa_IR\n", true},   {"Fa.utf8", true},      {"far", false},      {"f", false},
-      {"fars", false},       {"en_US.UTF-8", false}, {"C", false},        {"POSIX", false},
-      {"ps_AF", false},      {"tg_TJ", false},       {"", false},         {"   ", false},
+      {"fa_IR.UTF-8", true}, {"FA", true},           {"fa-IR", true}, {"fa@latin", true},
+      {"pes_IR", true},      {"prs_AF", true},       {"per", true},   {"fas", true},
+      {"  fa_IR\n", true},   {"Fa.utf8", true},      {"far", false},  {"f", false},
+      {"fars", false},       {"en_US.UTF-8", false}, {"C", false},    {"POSIX", false},
+      {"ps_AF", false},      {"tg_TJ", false},       {"", false},     {"   ", false},
       {"_fa", false},        {"\xC3\xA9", false},
   };
-  for (const auto& [locale, expected] : cases) EXPECT_EQ(locale_is_persian(locale), expected) << locale;
+  for (const auto& [locale, expected] : cases)
+    EXPECT_EQ(locale_is_persian(locale), expected) << locale;
 }
 
 TEST(UnicodeText, TrimsWhiteSpaceOnly) {

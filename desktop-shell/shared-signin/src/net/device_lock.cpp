@@ -20,7 +20,9 @@ namespace {
 constexpr std::chrono::milliseconds kRetryPause{40};
 constexpr std::uint64_t kStaleSeconds = 20;
 
-std::string errno_text(int error) { return std::error_code(error, std::system_category()).message(); }
+std::string errno_text(int error) {
+  return std::error_code(error, std::system_category()).message();
+}
 
 std::optional<LockFileIdentity> identity_of(const std::string& path) {
   struct stat st {};
@@ -57,8 +59,8 @@ bool remove_if_unchanged(const std::string& path, const LockFileIdentity& judged
 }  // namespace
 
 bool LockFileIdentity::operator==(const LockFileIdentity& other) const {
-  return device == other.device && inode == other.inode && modified.tv_sec == other.modified.tv_sec &&
-         modified.tv_nsec == other.modified.tv_nsec;
+  return device == other.device && inode == other.inode &&
+         modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec;
 }
 
 bool lock_is_stale(const std::timespec& modified, const std::timespec& now) {
@@ -74,7 +76,8 @@ DeviceLock::DeviceLock(std::string path, LockFileIdentity identity)
     : path_(std::move(path)), held_(true), identity_(identity) {}
 
 DeviceLock::DeviceLock(DeviceLock&& other) noexcept
-    : path_(std::move(other.path_)), held_(std::exchange(other.held_, false)),
+    : path_(std::move(other.path_)),
+      held_(std::exchange(other.held_, false)),
       identity_(other.identity_) {}
 
 DeviceLock& DeviceLock::operator=(DeviceLock&& other) noexcept {
@@ -121,9 +124,11 @@ Result<DeviceLock, LockError> acquire_device_lock(const std::string& shared_dir,
     }
     const int error = errno;
     if (error == EINTR) continue;
-    if (error != EEXIST) return failure(LockError{LockError::Kind::Io, errno_text(error), attempts});
+    if (error != EEXIST)
+      return failure(LockError{LockError::Kind::Io, errno_text(error), attempts});
 
-    if (const auto found = identity_of(path); found && lock_is_stale(found->modified, real_time_now())) {
+    if (const auto found = identity_of(path);
+        found && lock_is_stale(found->modified, real_time_now())) {
       if (remove_if_unchanged(path, *found)) continue;
     }
     if (std::chrono::steady_clock::now() - start >= wait) {

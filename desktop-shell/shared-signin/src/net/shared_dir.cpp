@@ -20,7 +20,9 @@ std::string_view env_bytes(const char* name) {
   return value ? std::string_view(value) : std::string_view();
 }
 
-std::string errno_text(int error) { return std::error_code(error, std::system_category()).message(); }
+std::string errno_text(int error) {
+  return std::error_code(error, std::system_category()).message();
+}
 
 std::string parent_of(const std::string& dir) {
   const auto end = dir.find_last_not_of('/');

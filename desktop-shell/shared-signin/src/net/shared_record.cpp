@@ -88,11 +88,16 @@ class RecordReader : public nlohmann::json_sax<nlohmann::json> {
 
   bool* seen_flag() {
     switch (member_) {
-      case Member::V: return &seen_v_;
-      case Member::UserId: return &seen_user_id_;
-      case Member::RefreshToken: return &seen_refresh_token_;
-      case Member::UpdatedAt: return &seen_updated_at_;
-      case Member::Other: return nullptr;
+      case Member::V:
+        return &seen_v_;
+      case Member::UserId:
+        return &seen_user_id_;
+      case Member::RefreshToken:
+        return &seen_refresh_token_;
+      case Member::UpdatedAt:
+        return &seen_updated_at_;
+      case Member::Other:
+        return nullptr;
     }
     return nullptr;
   }
@@ -109,7 +114,8 @@ class RecordReader : public nlohmann::json_sax<nlohmann::json> {
         if (kind == Kind::Signed) {
           record_.updated_at = integer_;
         } else if (kind == Kind::Unsigned &&
-                   unsigned_ <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+                   unsigned_ <=
+                       static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
           record_.updated_at = static_cast<std::int64_t>(unsigned_);
         } else {
           return fail();
@@ -147,8 +153,8 @@ class RecordReader : public nlohmann::json_sax<nlohmann::json> {
 bool is_token_text(std::string_view text) {
   for (const char ch : text) {
     const auto c = static_cast<unsigned char>(ch);
-    if (!is_ascii_alnum(c) && c != '+' && c != '-' && c != '.' && c != '/' && c != '=' && c != '_' &&
-        c != '~') {
+    if (!is_ascii_alnum(c) && c != '+' && c != '-' && c != '.' && c != '/' && c != '=' &&
+        c != '_' && c != '~') {
       return false;
     }
   }

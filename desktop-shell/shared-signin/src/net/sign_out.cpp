@@ -8,10 +8,14 @@ namespace tamvo::signin {
 
 std::string SigninError::word() const {
   switch (kind) {
-    case Kind::Busy: return "busy";
-    case Kind::Refused: return "refused";
-    case Kind::NoVault: return "no-vault";
-    case Kind::Other: return text;
+    case Kind::Busy:
+      return "busy";
+    case Kind::Refused:
+      return "refused";
+    case Kind::NoVault:
+      return "no-vault";
+    case Kind::Other:
+      return text;
   }
   return text;
 }

@@ -182,7 +182,8 @@ Result<HttpReply, NetError> SigninClient::post_json(std::string_view path,
     }
     int queued = 0;
     while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
-      if (message->msg == CURLMSG_DONE && message->easy_handle == easy) result = message->data.result;
+      if (message->msg == CURLMSG_DONE && message->easy_handle == easy)
+        result = message->data.result;
     }
     curl_multi_remove_handle(multi, easy);
   }

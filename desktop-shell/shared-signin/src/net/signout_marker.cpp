@@ -83,8 +83,9 @@ std::int64_t parse_signed_out_at(std::string_view content) {
     if (magnitude > (kMaxMagnitude - digit) / 10) return 0;
     magnitude = magnitude * 10 + digit;
   }
-  if (negative) return magnitude == kMaxMagnitude ? std::numeric_limits<std::int64_t>::min()
-                                                  : -static_cast<std::int64_t>(magnitude);
+  if (negative)
+    return magnitude == kMaxMagnitude ? std::numeric_limits<std::int64_t>::min()
+                                      : -static_cast<std::int64_t>(magnitude);
   return magnitude == kMaxMagnitude ? 0 : static_cast<std::int64_t>(magnitude);
 }
 
@@ -108,7 +109,8 @@ void write_signed_out_at(const std::string& shared_dir) {
   if (fd < 0) return;
   const bool written = write_all(fd, text) && fsync(fd) == 0;
   const bool closed = close(fd) == 0;
-  if (!written || !closed || rename(temporary.c_str(), join_path(shared_dir, kMarkerName).c_str()) != 0) {
+  if (!written || !closed ||
+      rename(temporary.c_str(), join_path(shared_dir, kMarkerName).c_str()) != 0) {
     unlink(temporary.c_str());
   }
 }

@@ -67,8 +67,9 @@ Result<SecretCollection*, std::string> default_collection(SecretService* service
       service, SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, nullptr, &error);
   if (error) return failure(take_message(error));
   if (!collection) {
-    collection = secret_collection_create_sync(service, "Default keyring", SECRET_COLLECTION_DEFAULT,
-                                               SECRET_COLLECTION_CREATE_NONE, nullptr, &error);
+    collection =
+        secret_collection_create_sync(service, "Default keyring", SECRET_COLLECTION_DEFAULT,
+                                      SECRET_COLLECTION_CREATE_NONE, nullptr, &error);
     if (error) return failure(take_message(error));
   }
   if (secret_collection_get_locked(collection)) {
@@ -93,8 +94,7 @@ Vault::Vault() : service(tamvo::VAULT_SERVICE), user("shared") {}
 
 Result<VaultEntry, std::string> Vault::entry() const {
   GError* error = nullptr;
-  SecretService* connection =
-      secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, nullptr, &error);
+  SecretService* connection = secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, nullptr, &error);
   if (error) {
     if (connection) g_object_unref(connection);
     return failure(take_message(error));
@@ -144,7 +144,8 @@ Result<void, std::string> VaultEntry::set_secret(std::string_view text) const {
   if (GList* items = found.value().get()) {
     // Every match gets the new secret, so that whichever one a reader meets is current.
     for (GList* node = items; node; node = node->next) {
-      secret_item_set_secret_sync(static_cast<SecretItem*>(node->data), value.get(), nullptr, &error);
+      secret_item_set_secret_sync(static_cast<SecretItem*>(node->data), value.get(), nullptr,
+                                  &error);
       if (error) return failure(take_message(error));
     }
     return {};
