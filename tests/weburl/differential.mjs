@@ -243,6 +243,7 @@ cases.forEach(([text, base], i) => {
 // Domains that node accepts and weburl refuses: count them as a fault of node only when ICU
 // (which WebKit uses for this step) finds exactly one of these errors in node's own result.
 const IDNA_FAULTS = {
+  0x40: 'label that starts with a combining mark accepted',
   0x100: 'ill-formed punycode accepted',
   0x400: 'punycode label that decodes to ASCII alone accepted',
   0x800: 'bidi rule (RFC 5893) not applied',

@@ -156,4 +156,36 @@ TEST(WebUrl, RelativeAgainstBase) {
   }
 }
 
+TEST(WebUrl, FollowsTheStandardWhereNodeDiffers) {
+  // Found by the differential test; node 20's URL gets these wrong, weburl follows the standard
+  // (and WebKit, whose IDNA step is ICU's as here). A null href means the parse must fail.
+  const auto data_base = parse("data:text/plain,x");
+  struct Case {
+    const char* input;
+    const weburl::Url* base;
+    const char* href;
+  };
+  for (const Case& c : {
+           Case{"sc://host/a/..", nullptr, "sc://host/"}, Case{"sc:/a/%2e%2E", nullptr, "sc:/"},
+           Case{"javascript://///.:65536/.", nullptr, "javascript://///.:65536/"},
+           Case{"file:///H:x/../c|", nullptr, "file:///c:"},
+           Case{"file:///U:x/../y", nullptr, "file:///y"}, Case{"/x#y", &*data_base, nullptr},
+           Case{"https://a\xD7\x90.example/", nullptr, nullptr},  // bidi rule
+           Case{"https://\xD9\x84\xE2\x80\x8C"
+                "a\xD8\xA7/",
+                nullptr, nullptr},                              // joiner rule
+           Case{"https://xn--q4-.example/", nullptr, nullptr},  // punycode of ASCII alone
+           Case{"https://xn---2pq/", nullptr, nullptr},         // ill-formed punycode
+           Case{"ftp://v.xn--gze/", nullptr, nullptr},          // starts with a combining mark
+       }) {
+    const auto url = parse(c.input, c.base);
+    if (c.href) {
+      ASSERT_TRUE(url) << c.input;
+      EXPECT_EQ(url->href(), c.href) << c.input;
+    } else {
+      EXPECT_FALSE(url) << c.input << " parsed as " << url->href();
+    }
+  }
+}
+
 }  // namespace

@@ -221,14 +221,19 @@ const char* parse_host(std::string_view input, bool is_opaque, std::string& out)
   }
   if (is_opaque) return parse_opaque_host(input, out);
 
-  thread_local std::string ascii;
-  ascii.clear();
-  bool simple = true;
-  for (char c : input) simple = simple && c != '%' && static_cast<unsigned char>(c) < 0x80;
-  if (simple && !has_ace_label(input)) {
+  const std::size_t start = out.size();
+  bool simple = !has_ace_label(input);
+  if (simple) {
     // For ASCII without punycode labels, UTS #46 with these options only lower-cases.
-    for (char c : input) ascii += to_lower(c);
-  } else {
+    out.resize(start + input.size());
+    char* ascii = out.data() + start;
+    for (std::size_t i = 0; i < input.size() && simple; ++i) {
+      simple = input[i] != '%' && static_cast<unsigned char>(input[i]) < 0x80;
+      ascii[i] = to_lower(input[i]);
+    }
+    if (!simple) out.resize(start);
+  }
+  if (!simple) {
     thread_local std::string decoded;
     decoded.clear();
     for (std::size_t i = 0; i < input.size(); ++i) {
@@ -240,13 +245,18 @@ const char* parse_host(std::string_view input, bool is_opaque, std::string& out)
       }
     }
     // Ill-formed UTF-8 decodes to U+FFFD, which UTS #46 disallows.
-    if (!is_valid_utf8(decoded) || !domain_to_ascii(decoded, ascii)) return "invalid domain";
+    if (!is_valid_utf8(decoded) || !domain_to_ascii(decoded, out)) return "invalid domain";
   }
-  for (char c : ascii) {
+  const std::string_view domain = std::string_view(out).substr(start);
+  for (char c : domain) {
     if (in(kForbiddenDomain, c)) return "forbidden domain code point";
   }
-  if (ends_in_number(ascii)) return parse_ipv4(ascii, out);
-  out += ascii;
+  if (ends_in_number(domain)) {
+    thread_local std::string number;
+    number.assign(domain);
+    out.resize(start);
+    return parse_ipv4(number, out);
+  }
   return nullptr;
 }
 

@@ -2,6 +2,7 @@
 
 #include <unicode/uidna.h>
 
+#include <cstdint>
 #include <cstdlib>
 
 namespace weburl::detail {
@@ -29,6 +30,7 @@ const UIDNA* uts46() {
 }  // namespace
 
 bool domain_to_ascii(std::string_view domain, std::string& out) {
+  if (domain.size() > (std::size_t{1} << 28)) return false;  // beyond ICU's int32_t lengths
   const std::size_t start = out.size();
   std::size_t capacity = domain.size() * 2 + 16;
   for (int attempt = 0; attempt < 2; ++attempt) {

@@ -1,6 +1,8 @@
 // The URL Standard's basic URL parser (without state override), writing the serialization
 // straight into the result's href and recording component offsets as it goes.
 
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "chars.h"
@@ -63,18 +65,34 @@ bool is_double_dot(std::string_view s) {
   return is_dot(s, i) && is_dot(s, i) && i == s.size();
 }
 
+// Whether text holds a tab, a newline or a non-ASCII byte that is not well-formed UTF-8.
+// Eight bytes at a time: the common address is plain ASCII without control characters.
+bool needs_cleaning(std::string_view text) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101, kHigh = 0x8080808080808080;
+  std::size_t i = 0;
+  bool non_ascii = false;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + i, 8);
+    const bool below_0e = ((word - kOnes * 0x0E) & ~word & kHigh) != 0;
+    if (below_0e) break;
+    non_ascii = non_ascii || (word & kHigh) != 0;
+  }
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\t' || c == '\n' || c == '\r') return true;
+    non_ascii = non_ascii || static_cast<unsigned char>(c) >= 0x80;
+  }
+  return non_ascii && !is_valid_utf8(text);
+}
+
 // Removes tabs and newlines, trims C0 controls and spaces, and replaces ill-formed UTF-8;
 // returns the input itself when nothing needs changing.
 std::string_view clean_input(std::string_view input) {
   while (!input.empty() && static_cast<unsigned char>(input.front()) <= 0x20)
     input.remove_prefix(1);
   while (!input.empty() && static_cast<unsigned char>(input.back()) <= 0x20) input.remove_suffix(1);
-  bool ascii = true, tabs = false;
-  for (char c : input) {
-    ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-    tabs = tabs || c == '\t' || c == '\n' || c == '\r';
-  }
-  if (!tabs && (ascii || is_valid_utf8(input))) return input;
+  if (!needs_cleaning(input)) return input;
   thread_local std::string cleaned;
   thread_local std::string stripped;
   stripped.clear();
@@ -97,7 +115,6 @@ class Parser {
  private:
   enum class State {
     kSchemeStart,
-    kScheme,
     kNoScheme,
     kSpecialRelativeOrAuthority,
     kPathOrAuthority,
@@ -206,7 +223,6 @@ class Parser {
     return false;
   }
   std::string& out() { return url_.href_; }
-  const std::string& out() const { return url_.href_; }
 
   bool step(State& state, std::size_t& p);
 
@@ -220,43 +236,41 @@ class Parser {
 bool Parser::step(State& state, std::size_t& p) {
   const int c = at(p);
   switch (state) {
-    case State::kSchemeStart:
+    case State::kSchemeStart: {
+      // The scheme state, run over the whole scheme at once.
+      std::size_t end = p;
       if (c != kEof && is_alpha(static_cast<char>(c))) {
-        out() += to_lower(static_cast<char>(c));
-        state = State::kScheme;
-      } else {
+        for (int ch = at(++end);
+             ch != kEof && (is_alpha(static_cast<char>(ch)) || is_digit(static_cast<char>(ch)) ||
+                            ch == '+' || ch == '-' || ch == '.');)
+          ch = at(++end);
+      }
+      if (end == p || at(end) != ':') {
         state = State::kNoScheme;
         --p;
+        return true;
       }
-      return true;
-
-    case State::kScheme:
-      if (c != kEof && (is_alpha(static_cast<char>(c)) || is_digit(static_cast<char>(c)) ||
-                        c == '+' || c == '-' || c == '.')) {
-        out() += to_lower(static_cast<char>(c));
-      } else if (c == ':') {
-        set_scheme_end();
-        if (is_file()) {
-          state = State::kFile;
-        } else if (url_.special_ && base_ && base_->scheme() == url_.scheme()) {
-          state = State::kSpecialRelativeOrAuthority;
-        } else if (url_.special_) {
-          state = State::kSpecialAuthoritySlashes;
-        } else if (at(p + 1) == '/') {
-          state = State::kPathOrAuthority;
-          ++p;
-        } else {
-          set_null_host();
-          url_.opaque_path_ = true;
-          url_.path_start_ = out().size();
-          state = State::kOpaquePath;
-        }
+      out().resize(end);
+      for (std::size_t i = 0; i < end; ++i) out()[i] = to_lower(in_[i]);
+      p = end;
+      set_scheme_end();
+      if (is_file()) {
+        state = State::kFile;
+      } else if (url_.special_ && base_ && base_->scheme() == url_.scheme()) {
+        state = State::kSpecialRelativeOrAuthority;
+      } else if (url_.special_) {
+        state = State::kSpecialAuthoritySlashes;
+      } else if (at(p + 1) == '/') {
+        state = State::kPathOrAuthority;
+        ++p;
       } else {
-        out().clear();
-        state = State::kNoScheme;
-        p = static_cast<std::size_t>(-1);
+        set_null_host();
+        url_.opaque_path_ = true;
+        url_.path_start_ = out().size();
+        state = State::kOpaquePath;
       }
       return true;
+    }
 
     case State::kNoScheme:
       if (!base_ || (base_->opaque_path_ && c != '#')) {

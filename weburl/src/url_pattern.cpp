@@ -15,9 +15,8 @@ bool is_scheme(std::string_view s) {
   return true;
 }
 
-bool refuse(std::string* error, const char* why) {
+void refuse(std::string* error, const char* why) {
   if (error) *error = why;
-  return false;
 }
 
 }  // namespace
