@@ -1,10 +1,13 @@
-// One window with one web view on the address given as argv[1], and nothing
-// else: proves that the end-to-end runner gives WebKit a display, a network it
-// will load from and a trust store that accepts the platform stub.
+// tamvo_webview_probe [--sandbox] URL
+// One window with one web view on URL, and nothing else: proves that the
+// end-to-end runner gives WebKit a display, a network it will load from and a
+// trust store that accepts the platform stub. --sandbox turns on WebKit's
+// bubblewrap sandbox, which the 4.1 API leaves off unless asked.
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -31,11 +34,16 @@ gboolean on_tls_error(WebKitWebView*, gchar* uri, GTlsCertificate*, GTlsCertific
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s URL\n", argv[0]);
+  const bool sandbox = argc == 3 && std::strcmp(argv[1], "--sandbox") == 0;
+  if (argc != 2 && !sandbox) {
+    std::fprintf(stderr, "usage: %s [--sandbox] URL\n", argv[0]);
     return 2;
   }
+  const char* url = argv[argc - 1];
   gtk_init(&argc, &argv);
+  if (sandbox) {
+    webkit_web_context_set_sandbox_enabled(webkit_web_context_get_default(), TRUE);
+  }
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_title(GTK_WINDOW(window), "tamvo-webview-probe");
   gtk_window_set_default_size(GTK_WINDOW(window), 800, 600);
@@ -45,7 +53,7 @@ int main(int argc, char** argv) {
   g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), nullptr);
   g_signal_connect(view, "load-failed", G_CALLBACK(on_load_failed), nullptr);
   g_signal_connect(view, "load-failed-with-tls-errors", G_CALLBACK(on_tls_error), nullptr);
-  webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), argv[1]);
+  webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), url);
   gtk_widget_show_all(window);
   gtk_main();
   return 0;

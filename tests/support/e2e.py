@@ -31,9 +31,11 @@ As a command inside e2e-run (what e2e-run does without --bare):
 """
 
 import argparse
+import itertools
 import os
 import pathlib
 import re
+import shutil
 import signal
 import subprocess
 import sys
@@ -46,8 +48,8 @@ sys.path.insert(0, str(HERE))
 
 from keyring_session import KeyringSession  # noqa: E402
 from recorder import make_recorder, read_records  # noqa: E402
-from stub_client import StubProcess  # noqa: E402
-from xsession import XSession, image_stats, is_blank, wait_until  # noqa: E402,F401
+from stub_client import StubProcess, reply_spec  # noqa: E402,F401
+from xsession import XSession, image_stats, is_blank, pixel, wait_until  # noqa: E402,F401
 
 SKIP = 77
 E2E_RUN = HERE / "e2e-run"
@@ -89,9 +91,8 @@ class App:
         self.environment = environment
         self.argv = [str(a) for a in argv]
         self.name = name
-        base = environment.work / name
-        self.stdout_path = base.with_suffix(".stdout")
-        self.stderr_path = base.with_suffix(".stderr")
+        self.stdout_path = environment.work / (name + ".stdout")
+        self.stderr_path = environment.work / (name + ".stderr")
         with open(self.stdout_path, "wb") as out, open(self.stderr_path, "wb") as err:
             # Own process group, so stop() also reaches the helpers it starts.
             self.proc = subprocess.Popen(self.argv, env=env, cwd=cwd, stdin=subprocess.DEVNULL,
@@ -201,7 +202,9 @@ class Environment:
         self.screen = screen
         self.http = http
         self.apps = []
+        self._launches = itertools.count(1)
         self.stub_process = self.session = self.x = None
+        self.work = None
         self.started = False
 
     # -- lifetime
@@ -268,6 +271,8 @@ class Environment:
                     print("e2e: stopping %s: %s" % (type(part).__name__, e), file=sys.stderr)
         self.x = self.session = self.stub_process = None
         self.apps = []
+        if self.work is not None:
+            shutil.rmtree(self.work, ignore_errors=True)
         self.started = False
         if Environment._active is self:
             Environment._active = None
@@ -296,8 +301,8 @@ class Environment:
 
     def launch(self, argv, env=None, cwd=None, name=None):
         """Starts a program in the environment; its output goes to files (App.stdout,
-        App.stderr). Stopped at stop() if still running."""
-        name = name or "%s-%d" % (pathlib.Path(str(argv[0])).name, len(self.apps) + 1)
+        App.stderr), named after NAME (default: the program's). Stopped at stop()."""
+        name = "%s-%d" % (name or pathlib.Path(str(argv[0])).name, next(self._launches))
         app = App(self, argv, self._env_for(env), cwd or self.home, name)
         self.apps.append(app)
         return app
@@ -307,7 +312,7 @@ class Environment:
         CompletedProcess with text stdout and stderr."""
         return subprocess.run([str(a) for a in argv], env=self._env_for(env),
                               cwd=cwd or self.home, input=input, capture_output=True,
-                              text=True, timeout=timeout)
+                              encoding="utf-8", errors="replace", timeout=timeout)
 
     # -- key ring
     def start_keyring(self):
@@ -330,11 +335,14 @@ class Environment:
         return read_records(self.fakes_dir / (name + ".log"))
 
     # -- screen
-    def screenshot(self, name_or_path, window=None):
-        """Saves a PNG of the screen (or WINDOW) as ARTIFACTS/NAME.png, or at a path."""
-        path = pathlib.Path(name_or_path)
-        if path.suffix == "":
-            path = artifacts_dir() / (str(name_or_path) + ".png")
+    def screenshot(self, name, window=None):
+        """Saves the screen (or WINDOW) as ARTIFACTS/NAME.png; a NAME with a "/" is a
+        path (the suffix picks the format). Returns the path."""
+        name = str(name)
+        if "/" in name:
+            path = pathlib.Path(name)
+        else:
+            path = artifacts_dir() / (name if name.endswith(".png") else name + ".png")
         return self.x.screenshot(path, window)
 
     def windows(self, title=None, pid=None, title_re=None):
@@ -355,11 +363,14 @@ class Environment:
 
 class TestCase(unittest.TestCase):
     """Starts one Environment per class from the class attribute `environment`
-    (keyword arguments of Environment); resets the stub before each test and
-    saves a screenshot and the programs' output of a failing test in the
-    artifacts folder."""
+    (keyword arguments of Environment). Before each test the stub forgets its
+    log, reports and replies and gets the class attribute `replies` again (a
+    list of stub_client.reply_spec(...)). After each test the programs it
+    launched are stopped; a failing test leaves a screenshot and their
+    standard error in the artifacts folder."""
 
     environment = {}
+    replies = []
 
     @classmethod
     def setUpClass(cls):
@@ -370,10 +381,20 @@ class TestCase(unittest.TestCase):
     def setUp(self):
         super().setUp()
         self.env.stub.reset()
+        if self.replies:
+            self.env.stub.set_replies(self.replies)
+
+    def _failed(self):
+        # unittest has no public "did this test fail" for tearDown; its result
+        # lists hold (test or subtest, traceback) pairs.
+        result = getattr(getattr(self, "_outcome", None), "result", None)
+        if result is None:
+            return False
+        return any(getattr(test, "test_case", test) is self
+                   for test, _ in result.errors + result.failures)
 
     def tearDown(self):
-        outcome = getattr(self, "_outcome", None)
-        if outcome is not None and not getattr(outcome, "success", True):
+        if self._failed():
             stem = re.sub(r"[^A-Za-z0-9_.-]", "_", self.id())
             try:
                 path = self.env.screenshot("FAILED-" + stem)
@@ -435,7 +456,11 @@ def _run_command(argv):
     environment = Environment(pages=args.pages, fakes=args.fakes, keyring=args.keyring,
                               bus=not args.no_bus, env=extra, window_manager=not args.no_wm)
     with environment:
-        child = subprocess.Popen(command, env=environment.env)
+        try:
+            child = subprocess.Popen(command, env=environment.env)
+        except OSError as e:
+            print("e2e.py: cannot run %s: %s" % (command[0], e), file=sys.stderr)
+            return 127
         signal.signal(signal.SIGTERM, lambda *_: child.terminate())
         code = child.wait()
     return 128 - code if code < 0 else code

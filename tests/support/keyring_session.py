@@ -76,6 +76,8 @@ class KeyringSession:
         self.env = None
         self.bus = None
         self.keyring = None
+        # Kept for a restart of the daemon, which must unlock the same key ring.
+        self._password = secrets.token_hex(16)
 
     # -- lifetime
     def start(self):
@@ -107,6 +109,9 @@ class KeyringSession:
         })
         self.env = env
         if not self.with_bus:
+            # An address nobody listens on: clients fail at once instead of
+            # autolaunching a bus of their own that would outlive the test.
+            env["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=%s" % (self.runtime / "no-bus")
             return
 
         socket = self.runtime / "bus"
@@ -129,13 +134,12 @@ class KeyringSession:
         """Starts the Secret Service on the bus (again, after stop_keyring keeps its data)."""
         if self.keyring is not None and self.keyring.poll() is None:
             return
-        password = secrets.token_hex(16)
         self.keyring_log = open(self.root / "gnome-keyring.log", "ab")
         self.keyring = subprocess.Popen(
             ["gnome-keyring-daemon", "--foreground", "--unlock", "--components=secrets"],
             stdin=subprocess.PIPE, stdout=self.keyring_log, stderr=self.keyring_log,
             env=self.env)
-        self.keyring.stdin.write(password.encode())
+        self.keyring.stdin.write(self._password.encode())
         self.keyring.stdin.close()
         self._wait_owner(SECRETS, 15)
         self._ensure_default_collection()
@@ -143,6 +147,7 @@ class KeyringSession:
     def stop_keyring(self):
         _stop(self.keyring)
         self.keyring = None
+        self.keyring_log.close()
         self._wait_owner(SECRETS, 5, present=False)
 
     def stop(self):

@@ -10,8 +10,11 @@ Reply specs (JSON objects, see stub_client.py for the Python side):
   query           match only this exact query string (without "?")
   status          default 200
   headers         [[name, value], ...] or {name: value}; repeated names allowed in the list form
-  json | body | body_base64
-                  the body: a JSON value, a UTF-8 text, or bytes in base64
+  json | body | body_base64 | file
+                  the body: a JSON value, a UTF-8 text, bytes in base64, or
+                  the contents of a file read when the reply is sent
+  template        true: in header values and a text body, {{query:NAME}} becomes
+                  that query parameter (decoded), {{host}} the Host, {{path}} the path
   content_type    default application/json for "json", else text/plain
   content_length  override the Content-Length header (null leaves it out)
   delay           seconds to wait before the status line
@@ -40,6 +43,7 @@ import base64
 import json
 import mimetypes
 import os
+import re
 import signal
 import socket
 import ssl
@@ -86,8 +90,8 @@ class StubState:
     def _check_spec(spec):
         if not isinstance(spec, dict) or not isinstance(spec.get("path"), str):
             raise ValueError("a reply needs a \"path\" text")
-        if sum(k in spec for k in ("json", "body", "body_base64")) > 1:
-            raise ValueError("give only one of json, body, body_base64")
+        if sum(k in spec for k in ("json", "body", "body_base64", "file")) > 1:
+            raise ValueError("give only one of json, body, body_base64, file")
 
     def set_replies(self, specs, replace):
         for spec in specs:
@@ -213,12 +217,12 @@ class ServingHandler(BaseHTTPRequestHandler):
         })
 
         if path == REPORT_PATH:
-            return self._report(entry, query, body, text, host)
+            return self._report(entry, query, text, host)
         if path == REPORT_SCRIPT_PATH and self.command in ("GET", "HEAD"):
             return self._send(200, [("Content-Type", "text/javascript")], REPORT_SCRIPT)
         spec = state.take_reply(self.command, path, query, host)
         if spec is not None:
-            return self._scripted(spec)
+            return self._scripted(spec, path, query, host)
         if state.pages and self.command in ("GET", "HEAD"):
             page = self._page_file(path)
             if page:
@@ -243,7 +247,7 @@ class ServingHandler(BaseHTTPRequestHandler):
             candidate += ".html"
         return candidate if os.path.isfile(candidate) else None
 
-    def _report(self, entry, query, body, text, host):
+    def _report(self, entry, query, text, host):
         cors = [("Access-Control-Allow-Origin", "*"),
                 ("Access-Control-Allow-Methods", "POST"),
                 ("Access-Control-Allow-Headers", "Content-Type")]
@@ -268,7 +272,18 @@ class ServingHandler(BaseHTTPRequestHandler):
         })
         return self._send(204, cors, b"")
 
-    def _scripted(self, spec):
+    @staticmethod
+    def _fill(text, path, query, host):
+        params = urllib.parse.parse_qs(query, keep_blank_values=True)
+
+        def value(m):
+            kind, _, name = m.group(1).partition(":")
+            if kind == "query":
+                return params.get(name, [""])[0]
+            return {"host": host, "path": path}.get(kind, m.group(0))
+        return re.sub(r"\{\{([a-z]+(?::[^}]*)?)\}\}", value, text)
+
+    def _scripted(self, spec, path, query, host):
         stopping = self.server.state.stopping
         if spec.get("drop"):
             self.close_connection = True
@@ -281,16 +296,24 @@ class ServingHandler(BaseHTTPRequestHandler):
             if stopping.wait(float(spec["delay"])):
                 return
         headers = spec.get("headers") or []
-        if isinstance(headers, dict):
-            headers = list(headers.items())
+        headers = list(headers.items()) if isinstance(headers, dict) else list(headers)
+        fill = ((lambda t: self._fill(t, path, query, host)) if spec.get("template")
+                else (lambda t: t))
+        # A filled-in value must not end the header line.
+        headers = [(name, fill(str(value)).replace("\r", "%0D").replace("\n", "%0A"))
+                   for name, value in headers]
         if "json" in spec:
             body = json.dumps(spec["json"]).encode("utf-8")
             default_type = "application/json"
         elif "body_base64" in spec:
             body = base64.b64decode(spec["body_base64"])
             default_type = "application/octet-stream"
+        elif "file" in spec:
+            with open(spec["file"], "rb") as f:
+                body = f.read()
+            default_type = "application/octet-stream"
         else:
-            body = spec.get("body", "").encode("utf-8")
+            body = fill(spec.get("body", "")).encode("utf-8")
             default_type = "text/plain; charset=utf-8"
         names = {name.lower() for name, _ in headers}
         if "content-type" not in names and (body or "content_type" in spec):

@@ -20,6 +20,7 @@ As a command, for shell tests:
 
 import base64
 import http.client
+import itertools
 import json
 import os
 import pathlib
@@ -30,6 +31,7 @@ import urllib.parse
 
 HERE = pathlib.Path(__file__).resolve().parent
 _UNSET = object()
+_stubs = itertools.count(1)
 
 
 def make_test_ca(directory, hosts=()):
@@ -76,12 +78,13 @@ class Request:
                                               self.target)
 
 
-def reply_spec(path, status=200, *, json=_UNSET, body=None, data=None, headers=None,
-               method="*", host=None, query=None, content_type=None, content_length=_UNSET,
-               delay=None, stall_after=None, stall=None, close_after=None, hang=False,
-               drop=False, times=None):
-    """A reply spec for the stub. JSON=value, BODY=text or DATA=bytes; HEADERS
-    a dict or a list of (name, value) pairs (a list allows repeated Set-Cookie)."""
+def reply_spec(path, status=200, *, json=_UNSET, body=None, data=None, file=None,
+               headers=None, method="*", host=None, query=None, content_type=None,
+               content_length=_UNSET, delay=None, stall_after=None, stall=None,
+               close_after=None, hang=False, drop=False, times=None, template=False):
+    """A reply spec for the stub (see platform_stub.py for each field). JSON=value,
+    BODY=text, DATA=bytes or FILE=path; HEADERS a dict or a list of (name, value)
+    pairs (a list allows repeated Set-Cookie)."""
     spec = {"path": path, "status": status, "method": method}
     if json is not _UNSET:
         spec["json"] = json
@@ -89,6 +92,8 @@ def reply_spec(path, status=200, *, json=_UNSET, body=None, data=None, headers=N
         spec["body"] = body
     if data is not None:
         spec["body_base64"] = base64.b64encode(data).decode("ascii")
+    if file is not None:
+        spec["file"] = os.path.abspath(file)
     if headers:
         spec["headers"] = [list(h) for h in (headers.items() if isinstance(headers, dict)
                                              else headers)]
@@ -103,6 +108,8 @@ def reply_spec(path, status=200, *, json=_UNSET, body=None, data=None, headers=N
         spec["hang"] = True
     if drop:
         spec["drop"] = True
+    if template:
+        spec["template"] = True
     return spec
 
 
@@ -194,7 +201,7 @@ class StubProcess:
     def __init__(self, cert_dir, pages=None, listen="127.0.0.1", https_port=0, http_port=None,
                  work_dir=None, log_file=None, verbose=False):
         work_dir = pathlib.Path(work_dir or cert_dir)
-        self.ready_file = work_dir / ("stub-ready-%d.json" % os.getpid())
+        self.ready_file = work_dir / ("stub-ready-%d-%d.json" % (os.getpid(), next(_stubs)))
         self.ready_file.unlink(missing_ok=True)
         self.cert_dir = pathlib.Path(cert_dir)
         self.ca = self.cert_dir / "ca.crt"

@@ -297,6 +297,14 @@ def image_stats(path):
     return {"mean": float(mean), "stddev": float(stddev), "colors": int(colors)}
 
 
+def pixel(path, x, y):
+    """(red, green, blue) 0..255 of one pixel of an image."""
+    channels = ",".join("%%[fx:round(255*p{%d,%d}.%s)]" % (x, y, c) for c in "rgb")
+    out = subprocess.run(["convert", str(path), "-format", channels, "info:"],
+                         capture_output=True, text=True, check=True, timeout=60)
+    return tuple(int(v) for v in out.stdout.strip().split(","))
+
+
 def is_blank(path):
     """True when the image has a single colour."""
     return image_stats(path)["colors"] <= 1
