@@ -23,7 +23,16 @@ namespace {
 
 constexpr std::string_view MAIN_LABEL = "main";
 
-bool begins_with_http(std::string_view address) { return address.starts_with("http"); }
+// Letter case is ignored: an accepted start address may be typed "HTTPS://...", and it must
+// still open the panel rather than the placeholder page.
+bool begins_with_http(std::string_view address) {
+  if (address.size() < 4) return false;
+  for (size_t i = 0; i < 4; ++i) {
+    const char c = static_cast<char>(address[i] | 0x20);  // ASCII letters to lower case
+    if (c != "http"[i]) return false;
+  }
+  return true;
+}
 
 // An address beginning with "http" is loaded from the platform; anything else opens the
 // embedded placeholder page.
