@@ -17,9 +17,9 @@ bool any_matches(const std::vector<LabelMatcher>& patterns, std::string_view lab
 }
 
 bool admits(const ResolvedCommand& grant, std::string_view window_label,
-            std::string_view webview_label, const PageOrigin& origin) {
-  bool context_ok = origin.local ? grant.context.is_local()
-                                 : !grant.context.is_local() && grant.context.matches_url(origin.url);
+            std::string_view webview_label, bool local, const weburl::Url* url) {
+  bool context_ok = local ? grant.context.is_local()
+                          : !grant.context.is_local() && url && grant.context.matches_url(*url);
   return context_ok && (any_matches(grant.webview_labels, webview_label) ||
                         any_matches(grant.window_labels, window_label));
 }
@@ -40,7 +40,8 @@ struct Resolver {
   // `id` is a permission or a set of `manifest_name`.
   Result<void> resolve(const std::string& manifest_name, const std::string& id) {
     auto manifest = manifests.find(manifest_name);
-    if (manifest == manifests.end()) return Error{"unknown permission manifest `" + manifest_name + "`"};
+    if (manifest == manifests.end())
+      return Error{"unknown permission manifest `" + manifest_name + "`"};
     const PermissionManifest& m = manifest->second;
     if (auto permission = m.permissions.find(id); permission != m.permissions.end()) {
       for (const std::string& command : permission->second.allow)
@@ -55,7 +56,8 @@ struct Resolver {
     }
     if (!set) return Error{"unknown permission `" + manifest_name + ":" + id + "`"};
     std::string path = manifest_name + ":" + id;
-    if (!visiting.insert(path).second) return Error{"permission set `" + path + "` includes itself"};
+    if (!visiting.insert(path).second)
+      return Error{"permission set `" + path + "` includes itself"};
     for (const std::string& member : set->members) {
       // "allow-x" is a permission of the same manifest; "a:b:set" names a set of manifest "a:b".
       std::size_t colon = member.rfind(':');
@@ -88,10 +90,8 @@ Result<ExecutionContext> ExecutionContext::remote(std::string pattern_text) {
   return context;
 }
 
-bool ExecutionContext::matches_url(std::string_view url) const {
-  if (!pattern_) return false;
-  auto parsed = weburl::parse(url);
-  return parsed && pattern_->matches(*parsed);
+bool ExecutionContext::matches_url(const weburl::Url& url) const {
+  return pattern_ && pattern_->matches(url);
 }
 
 Result<void> AccessAuthority::grant(std::string_view reference,
@@ -117,14 +117,18 @@ std::vector<const ResolvedCommand*> AccessAuthority::check(std::string_view key,
   std::vector<const ResolvedCommand*> admitted;
   auto entry = allowed.find(key);
   if (entry == allowed.end()) return admitted;
+  std::optional<weburl::Url> own_parse;
+  const weburl::Url* url = origin.parsed;
+  if (!origin.local && !url && (own_parse = weburl::parse(origin.url))) url = &*own_parse;
   if (auto deny = denied.find(key); deny != denied.end()) {
     for (const ResolvedCommand& grant : deny->second)
-      if (admits(grant, window_label, webview_label, origin)) return admitted;
+      if (admits(grant, window_label, webview_label, origin.local, url)) return admitted;
   }
   for (const ResolvedCommand& grant : entry->second) {
     // Without the local-call flag, application commands from local pages pass unchecked.
     bool unchecked = !check_local_calls && origin.local && !key.starts_with("plugin:");
-    if (unchecked || admits(grant, window_label, webview_label, origin)) admitted.push_back(&grant);
+    if (unchecked || admits(grant, window_label, webview_label, origin.local, url))
+      admitted.push_back(&grant);
   }
   return admitted;
 }

@@ -117,15 +117,14 @@ Result<Application> Builder::build(AppContext context) {
 
   std::string data_dir = website_data_dir(app->context.config.identifier);
   if (g_mkdir_with_parents(data_dir.c_str(), 0700) != 0)
-    return Error{"cannot create the website data folder " + data_dir + ": " +
-                 g_strerror(errno)};
+    return Error{"cannot create the website data folder " + data_dir + ": " + g_strerror(errno)};
   WebKitWebsiteDataManager* data = webkit_website_data_manager_new(
       "base-data-directory", data_dir.c_str(), "base-cache-directory",
       (data_dir + "/cache").c_str(), nullptr);
   app->web_context = webkit_web_context_new_with_website_data_manager(data);
-  webkit_cookie_manager_set_persistent_storage(
-      webkit_website_data_manager_get_cookie_manager(data), (data_dir + "/cookies.sqlite").c_str(),
-      WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+  webkit_cookie_manager_set_persistent_storage(webkit_website_data_manager_get_cookie_manager(data),
+                                               (data_dir + "/cookies.sqlite").c_str(),
+                                               WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
   g_object_unref(data);
 
   const Icon& icon = app->context.default_window_icon;

@@ -17,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+#include <weburl/url.h>
+
 #include "shell/app.h"
 
 namespace shell::detail {
@@ -34,8 +36,10 @@ struct WindowState {
   GtkWidget* window = nullptr;
   WebKitWebView* view = nullptr;
   std::string committed_uri;  // address of the document shown (not of a pending load)
-  bool provisional = false;   // a load has started and not committed yet
-  std::set<std::pair<std::string, std::int64_t>> page_listeners;  // (event, id) of the current document
+  std::optional<weburl::Url> committed_url;  // committed_uri parsed
+  bool provisional = false;                  // a load has started and not committed yet
+  std::set<std::pair<std::string, std::int64_t>>
+      page_listeners;  // (event, id) of the current document
   int last_x = 0, last_y = 0, last_width = 0, last_height = 0;
 
   std::mutex listeners_mutex;
@@ -89,7 +93,8 @@ Result<void> register_local_scheme(AppCore& app);
 std::string website_data_dir(std::string_view identifier);
 std::string prepare_page_script(std::string_view script, std::string_view secret);
 std::string random_secret();
-bool is_local_page(std::string_view uri);
+bool is_local_page(const std::optional<weburl::Url>& url);
+void set_committed_uri(WindowState& window, const char* uri);
 bool is_valid_label(std::string_view label);
 
 }  // namespace shell::detail

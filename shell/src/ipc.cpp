@@ -118,9 +118,15 @@ std::optional<InvokeBody> read_body(JSCValue* message) {
   return body;
 }
 
+// A refusal the page API turns into a rejection with this text.
 void refuse(WebKitScriptMessageReply* reply, JSCValue* message, const std::string& text) {
   ResponderState state(reply, jsc_value_get_context(message));
   state.send("e" + text);
+}
+
+// A message that did not come from the page API: its promise is rejected, nothing else.
+void drop(WebKitScriptMessageReply* reply) {
+  webkit_script_message_reply_return_error_message(reply, "refused");
 }
 
 void dispatch(AppCore& app, Invoke call) {
@@ -128,7 +134,8 @@ void dispatch(AppCore& app, Invoke call) {
   const std::string command = call.command();
   try {
     if (command.starts_with("plugin:")) {
-      if (!handle_core_command(command, call)) responder.reject("Command " + command + " not found");
+      if (!handle_core_command(command, call))
+        responder.reject("Command " + command + " not found");
     } else if (!app.handler || !app.handler(std::move(call))) {
       responder.reject("Command " + command + " not found");
     }
@@ -148,19 +155,20 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMe
   // Only the page API script of the top frame holds the secret; anything else is refused
   // before it is looked at.
   if (!jsc_value_is_object(message)) {
-    refuse(reply, message, "refused");
+    drop(reply);
     return TRUE;
   }
   Property secret(message, "s");
   Property command(message, "c");
   if (!secret.is_string() || !same_secret(secret.text(), app->secret) || !command.is_string()) {
-    refuse(reply, message, "refused");
+    drop(reply);
     return TRUE;
   }
   std::string key = command.text();
 
   // The origin is the address of the document shown in this web view, read natively.
-  PageOrigin origin{is_local_page(window->committed_uri), window->committed_uri};
+  PageOrigin origin{is_local_page(window->committed_url), window->committed_uri,
+                    window->committed_url ? &*window->committed_url : nullptr};
   if (window->committed_uri.empty() ||
       app->context.acl.check(key, window->label, window->label, origin).empty()) {
     refuse(reply, message, AccessAuthority::refusal(key));
@@ -191,9 +199,13 @@ void connect_ipc(WebKitUserContentManager* manager, const std::shared_ptr<Window
                         new std::weak_ptr<WindowState>(window), free_window_ref, GConnectFlags(0));
 }
 
-bool is_local_page(std::string_view uri) {
-  auto url = weburl::parse(uri);
+bool is_local_page(const std::optional<weburl::Url>& url) {
   return url && url->scheme() == kLocalScheme;
+}
+
+void set_committed_uri(WindowState& window, const char* uri) {
+  window.committed_uri = uri ? uri : "";
+  window.committed_url = weburl::parse(window.committed_uri);
 }
 
 }  // namespace detail

@@ -10,8 +10,8 @@ const char* content_type(std::string_view path) {
     const char* mime;
   };
   static constexpr Type kTypes[] = {
-      {".html", "text/html"},       {".js", "text/javascript"}, {".css", "text/css"},
-      {".json", "application/json"}, {".svg", "image/svg+xml"}, {".png", "image/png"},
+      {".html", "text/html"},        {".js", "text/javascript"}, {".css", "text/css"},
+      {".json", "application/json"}, {".svg", "image/svg+xml"},  {".png", "image/png"},
   };
   for (const Type& type : kTypes)
     if (path.ends_with(type.extension)) return type.mime;

@@ -49,28 +49,29 @@
     return { s: SECRET, c: command, j: stringify(args === undefined ? {} : args) };
   }
 
+  function errorText(e) {
+    return String(e && e.message ? e.message : e);
+  }
+
+  function onReply(reply) {
+    var text = String(reply);
+    if (text.charAt(0) === 'o') return parse(text.slice(1));
+    throw text.slice(1);
+  }
+
+  function onFailure(e) {
+    throw errorText(e);
+  }
+
   // Resolves with the command's JSON answer; rejects with the error text itself.
   function invoke(command, args) {
-    return new NativePromise(function (resolve, reject) {
-      var sent;
-      try {
-        sent = post(message(String(command), args));
-      } catch (e) {
-        reject(String(e && e.message ? e.message : e));
-        return;
-      }
-      then(
-        sent,
-        function (reply) {
-          var text = String(reply);
-          if (text.charAt(0) === 'o') resolve(parse(text.slice(1)));
-          else reject(text.slice(1));
-        },
-        function (e) {
-          reject(String(e && e.message ? e.message : e));
-        }
-      );
-    });
+    var sent;
+    try {
+      sent = post(message(String(command), args));
+    } catch (e) {
+      return NativePromise.reject(errorText(e));
+    }
+    return then(sent, onReply, onFailure);
   }
 
   var listeners = new NativeMap();

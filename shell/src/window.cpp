@@ -53,7 +53,9 @@ const std::string& Window::label() const { return state_->label; }
 
 bool Window::is_alive() const { return state_->alive; }
 
-Result<void> Window::show() const { return with_gtk(state_, [](GtkWindow* w) { gtk_widget_show(GTK_WIDGET(w)); }); }
+Result<void> Window::show() const {
+  return with_gtk(state_, [](GtkWindow* w) { gtk_widget_show(GTK_WIDGET(w)); });
+}
 
 Result<void> Window::set_focus() const {
   return with_gtk(state_, [](GtkWindow* w) { gtk_window_present(w); });
@@ -138,8 +140,7 @@ Result<void> Window::navigate(const std::string& url) const {
 Result<void> Window::clear_all_browsing_data() const {
   return on_window(state_, [](WindowState& w) -> Result<void> {
     WebKitWebsiteDataManager* data = webkit_web_view_get_website_data_manager(w.view);
-    webkit_website_data_manager_clear(data, WEBKIT_WEBSITE_DATA_ALL, 0, nullptr, nullptr,
-                                      nullptr);
+    webkit_website_data_manager_clear(data, WEBKIT_WEBSITE_DATA_ALL, 0, nullptr, nullptr, nullptr);
     return {};
   });
 }

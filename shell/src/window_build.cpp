@@ -87,7 +87,7 @@ void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) 
       break;
     case WEBKIT_LOAD_COMMITTED:
       window->provisional = false;
-      window->committed_uri = webkit_web_view_get_uri(view) ? webkit_web_view_get_uri(view) : "";
+      set_committed_uri(*window, webkit_web_view_get_uri(view));
       forget_page_listeners(*window);
       break;
     case WEBKIT_LOAD_FINISHED:
@@ -103,7 +103,7 @@ void on_uri_changed(GObject*, GParamSpec*, gpointer data) {
   auto* window = static_cast<WindowState*>(data);
   if (window->provisional || !window->view) return;
   const char* uri = webkit_web_view_get_uri(window->view);
-  if (uri && !window->committed_uri.empty()) window->committed_uri = uri;
+  if (uri && !window->committed_uri.empty()) set_committed_uri(*window, uri);
 }
 
 Result<std::string> page_address(const std::variant<ExternalPage, LocalPage>& page) {
@@ -137,9 +137,9 @@ Result<std::shared_ptr<WindowState>> build_window_on_main(AppCore& app, WindowSe
 
   WebKitUserContentManager* content = webkit_user_content_manager_new();
   auto add_script = [content](const std::string& source) {
-    WebKitUserScript* script = webkit_user_script_new(
-        source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    WebKitUserScript* script =
+        webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
     webkit_user_content_manager_add_script(content, script);
     webkit_user_script_unref(script);
   };

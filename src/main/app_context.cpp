@@ -95,7 +95,8 @@ Result<shell::AccessAuthority> build_access(const Json& access) {
   }
 
   for (const Json& command : access.at("app_commands")) {
-    Result<void> granted = acl.grant("allow-" + permission_name(command.get<std::string>()), resolved);
+    Result<void> granted =
+        acl.grant("allow-" + permission_name(command.get<std::string>()), resolved);
     if (!granted) return granted.error();
   }
   if (Result<void> granted = acl.grant("core:default", resolved); !granted) return granted.error();

@@ -28,23 +28,54 @@ std::vector<std::string> group_keys(const std::string& group, std::vector<std::s
 }
 
 TEST(AccessAuthority, HoldsExactlyTheListedKeys) {
-  std::set<std::string> expected = {
-      "pelk_devtools", "pelk_private_window", "pelk_set_options", "tamvo_app_ready",
-      "tamvo_gate_open", "tamvo_gate_show", "tamvo_open_app_window", "tamvo_open_window",
-      "tamvo_signin_forget", "tamvo_signin_forget_here", "tamvo_signin_mint",
-      "tamvo_signin_share", "tamvo_signin_state", "tamvo_update_begin", "tamvo_update_chunk",
-      "tamvo_update_install", "tamvo_window_ctl", "tts_available", "tts_speak", "tts_stop"};
+  std::set<std::string> expected = {"pelk_devtools",
+                                    "pelk_private_window",
+                                    "pelk_set_options",
+                                    "tamvo_app_ready",
+                                    "tamvo_gate_open",
+                                    "tamvo_gate_show",
+                                    "tamvo_open_app_window",
+                                    "tamvo_open_window",
+                                    "tamvo_signin_forget",
+                                    "tamvo_signin_forget_here",
+                                    "tamvo_signin_mint",
+                                    "tamvo_signin_share",
+                                    "tamvo_signin_state",
+                                    "tamvo_update_begin",
+                                    "tamvo_update_chunk",
+                                    "tamvo_update_install",
+                                    "tamvo_window_ctl",
+                                    "tts_available",
+                                    "tts_speak",
+                                    "tts_stop"};
   const std::vector<std::vector<std::string>> groups = {
-      group_keys("app", {"bundle_type", "identifier", "name", "register_listener",
-                         "remove_listener", "supports_multiple_windows", "version",
-                         "shell_version"}),
+      group_keys("app",
+                 {"bundle_type", "identifier", "name", "register_listener", "remove_listener",
+                  "supports_multiple_windows", "version", "shell_version"}),
       group_keys("event", {"emit", "emit_to", "listen", "unlisten"}),
       group_keys("image", {"from_bytes", "from_path", "new", "rgba", "size"}),
-      group_keys("menu", {"append", "create_default", "get", "insert", "is_checked", "is_enabled",
-                          "items", "new", "popup", "prepend", "remove", "remove_at",
-                          "set_accelerator", "set_as_app_menu", "set_as_help_menu_for_nsapp",
-                          "set_as_window_menu", "set_as_windows_menu_for_nsapp", "set_checked",
-                          "set_enabled", "set_icon", "set_text", "text"}),
+      group_keys("menu", {"append",
+                          "create_default",
+                          "get",
+                          "insert",
+                          "is_checked",
+                          "is_enabled",
+                          "items",
+                          "new",
+                          "popup",
+                          "prepend",
+                          "remove",
+                          "remove_at",
+                          "set_accelerator",
+                          "set_as_app_menu",
+                          "set_as_help_menu_for_nsapp",
+                          "set_as_window_menu",
+                          "set_as_windows_menu_for_nsapp",
+                          "set_checked",
+                          "set_enabled",
+                          "set_icon",
+                          "set_text",
+                          "text"}),
       group_keys("path", {"basename", "dirname", "extname", "is_absolute", "join", "normalize",
                           "resolve", "resolve_directory"}),
       group_keys("resources", {"close"}),
@@ -53,14 +84,34 @@ TEST(AccessAuthority, HoldsExactlyTheListedKeys) {
                           "set_temp_dir_path", "set_title", "set_tooltip", "set_visible"}),
       group_keys("webview", {"get_all_webviews", "internal_toggle_devtools", "webview_position",
                              "webview_size"}),
-      group_keys("window",
-                 {"activity_name", "available_monitors", "current_monitor", "cursor_position",
-                  "get_all_windows", "inner_position", "inner_size", "internal_toggle_maximize",
-                  "is_always_on_top", "is_closable", "is_decorated", "is_enabled", "is_focused",
-                  "is_fullscreen", "is_maximizable", "is_maximized", "is_minimizable",
-                  "is_minimized", "is_resizable", "is_visible", "monitor_from_point",
-                  "outer_position", "outer_size", "primary_monitor", "scale_factor",
-                  "scene_identifier", "theme", "title"}),
+      group_keys("window", {"activity_name",
+                            "available_monitors",
+                            "current_monitor",
+                            "cursor_position",
+                            "get_all_windows",
+                            "inner_position",
+                            "inner_size",
+                            "internal_toggle_maximize",
+                            "is_always_on_top",
+                            "is_closable",
+                            "is_decorated",
+                            "is_enabled",
+                            "is_focused",
+                            "is_fullscreen",
+                            "is_maximizable",
+                            "is_maximized",
+                            "is_minimizable",
+                            "is_minimized",
+                            "is_resizable",
+                            "is_visible",
+                            "monitor_from_point",
+                            "outer_position",
+                            "outer_size",
+                            "primary_monitor",
+                            "scale_factor",
+                            "scene_identifier",
+                            "theme",
+                            "title"}),
   };
   for (const auto& keys : groups) expected.insert(keys.begin(), keys.end());
   ASSERT_EQ(expected.size(), 112u);
@@ -100,10 +151,9 @@ TEST(AccessAuthority, EveryKeyHasTheSameFourGrants) {
 TEST(AccessAuthority, HasTheElevenManifests) {
   std::vector<std::string> names;
   for (const auto& [name, manifest] : acl().manifests) names.push_back(name);
-  EXPECT_EQ(names, (std::vector<std::string>{"__app-acl__", "core", "core:app", "core:event",
-                                             "core:image", "core:menu", "core:path",
-                                             "core:resources", "core:tray", "core:webview",
-                                             "core:window"}));
+  EXPECT_EQ(names, (std::vector<std::string>{
+                       "__app-acl__", "core", "core:app", "core:event", "core:image", "core:menu",
+                       "core:path", "core:resources", "core:tray", "core:webview", "core:window"}));
 
   const auto& app = acl().manifests.at("__app-acl__");
   EXPECT_FALSE(app.default_set.has_value());
@@ -118,17 +168,16 @@ TEST(AccessAuthority, HasTheElevenManifests) {
   const auto& core = acl().manifests.at("core");
   ASSERT_TRUE(core.default_set.has_value());
   EXPECT_EQ(core.default_set->members,
-            (std::vector<std::string>{"core:path:default", "core:event:default",
-                                      "core:window:default", "core:webview:default",
-                                      "core:app:default", "core:image:default",
-                                      "core:resources:default", "core:menu:default",
-                                      "core:tray:default"}));
+            (std::vector<std::string>{
+                "core:path:default", "core:event:default", "core:window:default",
+                "core:webview:default", "core:app:default", "core:image:default",
+                "core:resources:default", "core:menu:default", "core:tray:default"}));
   EXPECT_TRUE(core.permissions.empty());
 
   const std::vector<std::pair<std::string, std::size_t>> defaults = {
-      {"core:app", 8},   {"core:event", 4}, {"core:image", 5},   {"core:menu", 22},
-      {"core:path", 8},  {"core:resources", 1}, {"core:tray", 12}, {"core:webview", 4},
-      {"core:window", 28}};
+      {"core:app", 8},   {"core:event", 4},   {"core:image", 5},
+      {"core:menu", 22}, {"core:path", 8},    {"core:resources", 1},
+      {"core:tray", 12}, {"core:webview", 4}, {"core:window", 28}};
   for (const auto& [name, count] : defaults) {
     const auto& manifest = acl().manifests.at(name);
     ASSERT_TRUE(manifest.default_set.has_value()) << name;
@@ -173,8 +222,10 @@ TEST(AccessAuthority, CheckFollowsTheGrants) {
       {"private without dash", "tts_available", "privatex", false, panel, false},
       {"Main capitalised", "tts_available", "Main", false, panel, false},
       {"MAIN", "tts_available", "MAIN", false, panel, false},
-      {"http on the platform", "tts_available", "main", false, "http://" + platform + "/app", false},
-      {"http root on the platform", "tts_available", "main", false, "http://" + platform + "/", false},
+      {"http on the platform", "tts_available", "main", false, "http://" + platform + "/app",
+       false},
+      {"http root on the platform", "tts_available", "main", false, "http://" + platform + "/",
+       false},
       {"any path, query, fragment", "tts_available", "main", false,
        https(platform, "/x/y?z=1#frag"), true},
       {"explicit port", "tts_available", "main", false, https(platform + ":8443", "/"), true},
@@ -202,10 +253,10 @@ TEST(AccessAuthority, CheckFollowsTheGrants) {
   };
   if (platform.ends_with("." + maker)) {
     // The platform is also a subdomain of the maker: grants 2 and 4 both admit it.
-    EXPECT_EQ(acl().check("tts_stop", "main", "main", {false, panel}).size(), 2u);
+    EXPECT_EQ(acl().check("tts_stop", "main", "main", {false, panel, nullptr}).size(), 2u);
   }
   for (const CheckCase& c : cases) {
-    auto grants = acl().check(c.key, c.window, c.window, PageOrigin{c.local, c.url});
+    auto grants = acl().check(c.key, c.window, c.window, PageOrigin{c.local, c.url, nullptr});
     EXPECT_EQ(!grants.empty(), c.admitted) << c.what;
   }
 }

@@ -40,9 +40,9 @@ TEST(AppContext, Config) {
   EXPECT_FALSE(config.isolation_pattern);
   EXPECT_FALSE(config.enable_gtk_app_id);
   EXPECT_EQ(config.frontend_dist, "../dist-stub");
-  EXPECT_EQ(config.bundle.icons, (std::vector<std::string>{"32x32.png", "128x128.png",
-                                                            "128x128@2x.png", "icon.png",
-                                                            "icon.ico"}));
+  EXPECT_EQ(config.bundle.icons,
+            (std::vector<std::string>{"32x32.png", "128x128.png", "128x128@2x.png", "icon.png",
+                                      "icon.ico"}));
   EXPECT_FALSE(context.app_icon.has_value());
   ASSERT_TRUE(context.global_api_scripts.has_value());
   ASSERT_EQ(context.global_api_scripts->size(), 1u);

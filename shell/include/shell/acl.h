@@ -13,6 +13,7 @@
 namespace weburl {
 class LabelPattern;
 class UrlPattern;
+class Url;
 }  // namespace weburl
 
 namespace shell {
@@ -59,7 +60,7 @@ class ExecutionContext {
 
   bool is_local() const { return !pattern_; }
   const std::string& pattern_text() const { return text_; }
-  bool matches_url(std::string_view url) const;  // false for local contexts and unparsable URLs
+  bool matches_url(const weburl::Url& url) const;  // false for local contexts
 
  private:
   std::string text_;
@@ -77,7 +78,8 @@ struct ResolvedCommand {
 // The page making a call: local when the shell served it itself, else its current address.
 struct PageOrigin {
   bool local = false;
-  std::string url;  // the web view's current address, read natively (remote pages)
+  std::string url;                      // the web view's current address, read natively
+  const weburl::Url* parsed = nullptr;  // `url` parsed already, when the caller has it
 };
 
 class AccessAuthority {

@@ -44,8 +44,8 @@ struct WindowSettings {
   std::string label;  // also the label of the web view; letters, digits, '-', '/', ':', '_'
   std::variant<ExternalPage, LocalPage> page = LocalPage{"index.html"};
   std::string title;
-  double width = 800, height = 600;                        // inner size, logical pixels
-  std::optional<std::pair<double, double>> min_size;       // inner size, logical pixels
+  double width = 800, height = 600;                   // inner size, logical pixels
+  std::optional<std::pair<double, double>> min_size;  // inner size, logical pixels
   bool maximized = false;
   bool visible = true;
   bool focused = true;

@@ -102,7 +102,8 @@ bool handle(Invoke call) {
     if (call.body().is_bytes()) {
       const auto& bytes = call.body().bytes();
       Json list = Json::array();
-      for (std::size_t i = 0; i < std::min<std::size_t>(bytes.size(), 8); ++i) list.push_back(bytes[i]);
+      for (std::size_t i = 0; i < std::min<std::size_t>(bytes.size(), 8); ++i)
+        list.push_back(bytes[i]);
       call.responder().resolve({{"bytes", bytes.size()}, {"first", list}});
     } else {
       call.responder().resolve({{"json", call.body().json()}});
@@ -115,7 +116,8 @@ bool handle(Invoke call) {
     call.responder().resolve({{"window", window.ok() ? window.value().label() : ""},
                               {"url", window.ok() ? window.value().url().value() : ""}});
   } else if (name == "test_open_window") {
-    auto built = call.app().build_window(settings_for(text_arg(call, "label"), text_arg(call, "url")));
+    auto built =
+        call.app().build_window(settings_for(text_arg(call, "label"), text_arg(call, "url")));
     if (built.ok()) {
       call.responder().resolve(built.value().label());
     } else {
@@ -170,9 +172,10 @@ bool handle(Invoke call) {
 }
 
 const char* const kTestCommands[] = {
-    "test_echo",    "test_answer",           "test_bytes",       "test_record",
-    "test_info",    "test_open_window",      "test_worker_ops",  "test_emit",
-    "test_close_then_answer", "test_blocking_fails", "test_exit",
+    "test_echo",           "test_answer", "test_bytes",
+    "test_record",         "test_info",   "test_open_window",
+    "test_worker_ops",     "test_emit",   "test_close_then_answer",
+    "test_blocking_fails", "test_exit",
 };
 
 // The host's commands get the grants of an application command of the real tables.
@@ -188,10 +191,10 @@ void admit_test_commands(shell::AccessAuthority& acl) {
 
 shell::Result<void> setup(shell::App app) {
   say("setup windows=" + std::to_string(app.get_window("main").has_value() ? 1 : 0));
-  for (const auto& [label, address] : g_options.windows) {
-    auto built = app.build_window(settings_for(label, address));
+  for (const auto& [window_label, address] : g_options.windows) {
+    auto built = app.build_window(settings_for(window_label, address));
     if (!built.ok()) return built.error();
-    built.value().on_window_event([label](const shell::WindowEvent& event) {
+    built.value().on_window_event([label = window_label](const shell::WindowEvent& event) {
       if (event.kind == shell::WindowEventKind::FocusGained) say("focus gained " + label);
     });
   }
@@ -202,6 +205,9 @@ shell::Result<void> setup(shell::App app) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // As the application does: no DMA-BUF renderer or compositing under Xvfb.
+  setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", 0);
+  setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", 0);
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--window" && i + 1 < argc) {
@@ -214,7 +220,8 @@ int main(int argc, char** argv) {
       text << in.rdbuf();
       g_options.init_script = text.str();
     } else {
-      std::fprintf(stderr, "usage: shell_test_host [--window LABEL=ADDRESS]... [--init-script FILE]\n");
+      std::fprintf(stderr,
+                   "usage: shell_test_host [--window LABEL=ADDRESS]... [--init-script FILE]\n");
       return 2;
     }
   }
