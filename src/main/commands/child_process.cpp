@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <system_error>
 #include <thread>
 
 extern char** environ;
@@ -80,7 +81,11 @@ bool run_to_success(const ChildCommand& command) {
 Outcome<void> start_detached(const ChildCommand& command) {
   const pid_t pid = spawn_child(command);
   if (pid <= 0) return Outcome<void>::failure(os_error_text(-pid));
-  std::thread([pid] { wait_for(pid); }).detach();
+  try {
+    std::thread([pid] { wait_for(pid); }).detach();
+  } catch (const std::system_error&) {
+    // No thread for the wait: the child still runs and is reaped when the process ends.
+  }
   return {};
 }
 
