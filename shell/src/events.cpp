@@ -28,13 +28,16 @@ void deliver(AppCore& app, const std::string& event, const std::string& script) 
 }  // namespace detail
 
 Result<void> App::emit(std::string_view event, const Json& payload) const {
+  return emit_json_text(event, payload.dump(-1, ' ', false, Json::error_handler_t::replace));
+}
+
+Result<void> App::emit_json_text(std::string_view event, std::string payload_json) const {
   if (!is_valid_event_name(event))
     return Error{"invalid event name `" + std::string(event) +
                  "`: only letters, digits, '-', '/', ':' and '_' are allowed"};
   std::string name(event);
   std::string script = "window.__TAMVO_SHELL_DISPATCH__&&window.__TAMVO_SHELL_DISPATCH__(" +
-                       Json(name).dump() + "," +
-                       payload.dump(-1, ' ', false, Json::error_handler_t::replace) + ");";
+                       Json(name).dump() + "," + payload_json + ");";
   auto core = core_;
   if (detail::on_main_thread()) {
     detail::deliver(*core, name, script);

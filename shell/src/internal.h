@@ -41,6 +41,9 @@ struct WindowState {
   std::set<std::pair<std::string, std::int64_t>>
       page_listeners;  // (event, id) of the current document
   int last_x = 0, last_y = 0, last_width = 0, last_height = 0;
+  // Size asked for by set_inner_size until the window manager has applied it: GTK reports
+  // the old size until then, and centring must use the new one.
+  std::optional<std::pair<int, int>> requested_size;
 
   std::mutex listeners_mutex;
   std::vector<std::function<void(const WindowEvent&)>> listeners;

@@ -1,5 +1,7 @@
 // Window handles: every operation on the main thread, an error once the window is gone.
+#include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include <weburl/url.h>
 
@@ -82,8 +84,13 @@ Result<void> Window::set_inner_size(double width, double height) const {
   if (!std::isfinite(width) || !std::isfinite(height) || width < 1 || height < 1)
     return Error{"invalid window size"};
   return on_window(state_, [width, height](WindowState& w) -> Result<void> {
-    gtk_window_resize(GTK_WINDOW(w.window), static_cast<int>(std::lround(width)),
-                      static_cast<int>(std::lround(height)));
+    const int new_width = static_cast<int>(std::lround(width));
+    const int new_height = static_cast<int>(std::lround(height));
+    gtk_window_resize(GTK_WINDOW(w.window), new_width, new_height);
+    // The web view's minimum size bounds what the window manager will give.
+    int min_width = 0, min_height = 0;
+    gtk_widget_get_size_request(GTK_WIDGET(w.view), &min_width, &min_height);
+    w.requested_size = std::pair{std::max(new_width, min_width), std::max(new_height, min_height)};
     return {};
   });
 }
@@ -101,13 +108,16 @@ Result<void> Window::center() const {
     gdk_monitor_get_workarea(monitor, &area);
     int width = 0, height = 0;
     gtk_window_get_size(window, &width, &height);
+    int frame_width = 0, frame_height = 0;  // decorations around the inner size
     if (native) {
-      // Centre the outer frame, decorations included.
       GdkRectangle frame;
       gdk_window_get_frame_extents(native, &frame);
-      width = std::max(width, frame.width);
-      height = std::max(height, frame.height);
+      frame_width = std::max(0, frame.width - width);
+      frame_height = std::max(0, frame.height - height);
     }
+    if (w.requested_size) std::tie(width, height) = *w.requested_size;  // resize still pending
+    width += frame_width;
+    height += frame_height;
     gtk_window_move(window, area.x + (area.width - width) / 2, area.y + (area.height - height) / 2);
     return {};
   });

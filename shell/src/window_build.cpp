@@ -54,6 +54,8 @@ gboolean on_focus_out(GtkWidget*, GdkEvent*, gpointer data) {
 
 gboolean on_configure(GtkWidget*, GdkEventConfigure* event, gpointer data) {
   auto* window = static_cast<WindowState*>(data);
+  if (window->requested_size == std::pair{event->width, event->height})
+    window->requested_size.reset();  // the resize has been applied; GTK's size is current
   if (event->width != window->last_width || event->height != window->last_height) {
     window->last_width = event->width;
     window->last_height = event->height;

@@ -13,7 +13,7 @@ class WindowCtlTest(DriverTestCase):
         return self.call("tamvo_window_ctl", dict(op=op, **size), channel=channel)
 
     def wait_size(self, window, size):
-        wait_for(lambda: window.size() == size, message="size %s (is %s)" % (size, window.size))
+        wait_for(lambda: window.size() == size, message="size %s (is %s)" % (size, window.size()))
 
     def assertCentred(self, window):
         x, y, w, h = window.geometry()
@@ -46,7 +46,7 @@ class WindowCtlTest(DriverTestCase):
         self.assertResolved(self.ctl("fullscreen"))
         wait_for(main.fullscreen, message="full screen")
         self.assertResolved(self.ctl("size", width=900.5, height=700, op_ignored=1))
-        self.wait_size(main, (900, 700))
+        self.wait_size(main, (901, 700))  # logical 900.5 rounds half away from zero
         self.assertFalse(main.fullscreen())
 
         self.assertResolved(self.ctl("maximize"))

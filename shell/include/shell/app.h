@@ -31,6 +31,9 @@ class App {
   // Delivers to every listener of `event` in every window. Event names: letters, digits,
   // '-', '/', ':', '_'.
   Result<void> emit(std::string_view event, const Json& payload) const;
+  // The same with a payload that is already JSON text, delivered as written (member order kept).
+  // The text must be valid JSON; it is native code's own output, never a page's.
+  Result<void> emit_json_text(std::string_view event, std::string payload_json) const;
   // Asks the event loop to end; the process then exits with `code`. False when the loop is gone.
   bool request_exit(int code) const;
   // Closes every window and flushes output; for callers that end the process themselves.
