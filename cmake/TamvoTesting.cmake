@@ -29,3 +29,13 @@ function(tamvo_fuzzer name)
             -print_final_stats=1 "${corpus}")
   set_tests_properties(${name} PROPERTIES LABELS "fuzz")
 endfunction()
+
+# Adds every subfolder of the calling folder that has a CMakeLists.txt: one family of targets each.
+macro(tamvo_add_subfolders)
+  file(GLOB _tamvo_children LIST_DIRECTORIES true CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*")
+  foreach(_tamvo_child ${_tamvo_children})
+    if(IS_DIRECTORY "${_tamvo_child}" AND EXISTS "${_tamvo_child}/CMakeLists.txt")
+      add_subdirectory("${_tamvo_child}")
+    endif()
+  endforeach()
+endmacro()
