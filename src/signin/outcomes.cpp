@@ -4,11 +4,16 @@ namespace tamvo::app_signin {
 
 std::string_view start_outcome_word(StartOutcome outcome) {
   switch (outcome) {
-    case StartOutcome::NoRecord: return "no-record";
-    case StartOutcome::Refused: return "refused";
-    case StartOutcome::Offline: return "offline";
-    case StartOutcome::Busy: return "busy";
-    case StartOutcome::NoVault: return "no-vault";
+    case StartOutcome::NoRecord:
+      return "no-record";
+    case StartOutcome::Refused:
+      return "refused";
+    case StartOutcome::Offline:
+      return "offline";
+    case StartOutcome::Busy:
+      return "busy";
+    case StartOutcome::NoVault:
+      return "no-vault";
   }
   return "offline";
 }
@@ -19,9 +24,12 @@ StartOutcome start_outcome_of(signin::NetError error) {
 
 signin::SigninError signin_error_of(signin::NetError error) {
   switch (error) {
-    case signin::NetError::Refused: return signin::SigninError::refused();
-    case signin::NetError::Unavailable: return signin::SigninError::other("unavailable");
-    case signin::NetError::BadReply: return signin::SigninError::other("bad-reply");
+    case signin::NetError::Refused:
+      return signin::SigninError::refused();
+    case signin::NetError::Unavailable:
+      return signin::SigninError::other("unavailable");
+    case signin::NetError::BadReply:
+      return signin::SigninError::other("bad-reply");
   }
   return signin::SigninError::other("unavailable");
 }

@@ -14,7 +14,6 @@ inline constexpr std::chrono::milliseconds WATCH_PERIOD{1500};
 
 // One check. A newer marker clears the window's web data and sends it to the start address.
 // Answers whether the window shell still reaches the window (false: stop watching).
-bool check_signed_out_elsewhere(const shell::Window& main_window,
-                                const std::string& start_address);
+bool check_signed_out_elsewhere(const shell::Window& main_window, const std::string& start_address);
 
 }  // namespace tamvo::app_signin

@@ -90,15 +90,13 @@ void forget_here(const shell::Invoke& call) {
 }  // namespace
 
 void tamvo_signin_mint(shell::Invoke call) {
-  shell::spawn([call = std::move(call)] {
-    run_record_command(call, "access", app_signin::run_mint_job);
-  });
+  shell::spawn(
+      [call = std::move(call)] { run_record_command(call, "access", app_signin::run_mint_job); });
 }
 
 void spawn_signin_share(shell::Invoke call) {
-  shell::spawn([call = std::move(call)] {
-    run_record_command(call, "ticket", app_signin::run_adopt_job);
-  });
+  shell::spawn(
+      [call = std::move(call)] { run_record_command(call, "ticket", app_signin::run_adopt_job); });
 }
 
 void tamvo_signin_state(shell::Invoke call) {

@@ -1,6 +1,6 @@
 #include "signin_jobs.h"
 
-#include <optional>
+#include <string>
 #include <string_view>
 
 #include "net/device_lock.h"
@@ -28,15 +28,18 @@ Outcome store_redeemed(signin::SigninConfig& config, std::string_view ticket) {
   return true;
 }
 
-// Mint (with the access token) or adopt (without): the text is trimmed only to test it for
-// emptiness and is sent as given.
-Outcome record_from(std::string shared_dir, const std::string& text,
-                    std::string_view empty_word, bool is_access_token) {
+enum class Given { AccessToken, Ticket };
+
+// A new shared record from what the page gave. The text is trimmed only to test it for
+// emptiness; it is sent exactly as given.
+Outcome new_record(std::string shared_dir, const std::string& text, Given given) {
   auto config = signin::signin_config_for(std::move(shared_dir));
-  if (signin::trim_white_space(text).empty()) return failure(SigninError::other(empty_word));
+  if (signin::trim_white_space(text).empty()) {
+    return failure(SigninError::other(given == Given::AccessToken ? "bad-token" : "bad-ticket"));
+  }
   auto lock = signin::acquire_device_lock(config.shared_dir, config.lock_wait);
   if (!lock) return failure(SigninError::busy());
-  if (!is_access_token) return store_redeemed(config, text);
+  if (given == Given::Ticket) return store_redeemed(config, text);
   auto ticket = signin::request_ticket(config.client, text);
   if (!ticket) return failure(signin_error_of(ticket.error()));
   return store_redeemed(config, ticket.value());
@@ -56,11 +59,11 @@ JobResult report_stored(std::string_view job, const Outcome& outcome) {
 }  // namespace
 
 JobResult run_mint_job(std::string shared_dir, std::string access) {
-  return report_stored("mint", record_from(std::move(shared_dir), access, "bad-token", true));
+  return report_stored("mint", new_record(std::move(shared_dir), access, Given::AccessToken));
 }
 
 JobResult run_adopt_job(std::string shared_dir, std::string ticket) {
-  return report_stored("adopt", record_from(std::move(shared_dir), ticket, "bad-ticket", false));
+  return report_stored("adopt", new_record(std::move(shared_dir), ticket, Given::Ticket));
 }
 
 JobResult run_forget_job(std::string shared_dir) {
