@@ -6,9 +6,7 @@
 
 #include "config_json.h"
 #include "stub_page_br.h"
-#if TAMVO_HAVE_WINDOW_ICON_DATA
 #include "default_window_icon_rgba.h"
-#endif
 
 namespace tamvo {
 namespace {
@@ -22,26 +20,7 @@ constexpr std::string_view kAuthors = "Tamvo";
 constexpr std::string_view kDescription = "Tamvo desktop standalone \u2014 brevanta";
 constexpr std::string_view kInternalName = "tamvo_brevanta";
 
-#if TAMVO_HAVE_WINDOW_ICON_DATA
 const unsigned char* icon_pixels() { return kDefaultWindowIconRgba; }
-#else
-// Stand-in until the rendered icon is available: a filled disc, transparent corners.
-const unsigned char* icon_pixels() {
-  static const auto pixels = [] {
-    std::array<unsigned char, 4096> rgba{};
-    for (int y = 0; y < 32; ++y) {
-      for (int x = 0; x < 32; ++x) {
-        int dx = 2 * x - 31, dy = 2 * y - 31;
-        bool inside = dx * dx + dy * dy <= 31 * 31;
-        unsigned char* p = &rgba[static_cast<std::size_t>((y * 32 + x) * 4)];
-        p[0] = 0x1f, p[1] = 0x6f, p[2] = 0xd1, p[3] = inside ? 0xff : 0x00;
-      }
-    }
-    return rgba;
-  }();
-  return pixels.data();
-}
-#endif
 
 std::string permission_name(std::string_view command) {
   std::string name(command);

@@ -13,9 +13,7 @@
 #include "fatal.h"
 #include "prelude.h"
 #include "signin_hooks.h"
-#if TAMVO_HAVE_PERMISSION_HOOKS
 #include "commands/permission_hooks.h"
-#endif
 
 namespace tamvo {
 
@@ -46,15 +44,13 @@ std::variant<shell::ExternalPage, shell::LocalPage> main_window_page(
 }
 
 // The host the permission handler allows: that of the start address (never the hand-off).
-[[maybe_unused]] std::optional<std::string> permission_host(const std::string& start_address) {
+std::optional<std::string> permission_host(const std::string& start_address) {
   const auto parsed = weburl::parse(start_address);
   if (!parsed || !parsed->host()) return std::nullopt;
   return std::string(*parsed->host());
 }
 
-void install_webview_hooks([[maybe_unused]] const shell::Window& window,
-                           [[maybe_unused]] const std::string& start_address) {
-#if TAMVO_HAVE_PERMISSION_HOOKS
+void install_webview_hooks(const shell::Window& window, const std::string& start_address) {
   // A failed request leaves the window as built.
   (void)window.with_webview([](WebKitWebView* view) { commands::enable_media_capture(view); });
   if (begins_with_http(start_address)) {
@@ -62,7 +58,6 @@ void install_webview_hooks([[maybe_unused]] const shell::Window& window,
       commands::connect_permission_request(view, host);
     });
   }
-#endif
 }
 
 void start_signed_out_watch(const shell::Window& window, const std::string& start_address) {

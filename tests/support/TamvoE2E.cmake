@@ -1,5 +1,4 @@
-# Test entries that use the services in tests/support.
-#   include(${PROJECT_SOURCE_DIR}/tests/support/TamvoE2E.cmake)
+# Test entries that use the services in tests/support (included by the top-level CMakeLists).
 include_guard(GLOBAL)
 
 # Cached, so that the functions work in every folder, whichever included this first.
