@@ -5,8 +5,8 @@
 #include <nlohmann/json.hpp>
 
 #include "config_json.h"
-#include "stub_page_br.h"
 #include "default_window_icon_rgba.h"
+#include "stub_page_br.h"
 
 namespace tamvo {
 namespace {
