@@ -126,5 +126,24 @@ TEST_F(SpeechToolTest, AFailedStartAnswersTheSystemsDescription) {
   EXPECT_EQ(spoken.error(), "Permission denied");
 }
 
+// An argument cannot carry a NUL byte: the text is refused, never spoken cut off.
+TEST_F(SpeechToolTest, ANulByteIsRefusedNotCutOff) {
+  using namespace std::string_literals;
+  install("spd-say", kRecorder);
+  const struct {
+    std::string text;
+    std::optional<std::string> lang;
+  } cases[] = {{"before\0after"s, std::nullopt}, {"hello", "fa\0IR"s}};
+  for (const auto& c : cases) {
+    const Outcome<void> spoken =
+        speak_text(c.text, c.lang ? std::optional<std::string_view>(*c.lang) : std::nullopt, 1.0f);
+    ASSERT_FALSE(spoken.ok());
+    EXPECT_EQ(spoken.error(), "Invalid argument");
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_THAT(records(2), ElementsAre("[-C]" + inherited(), "[-C]" + inherited()))
+      << "only the cancel runs";
+}
+
 }  // namespace
 }  // namespace tamvo::commands

@@ -92,6 +92,21 @@ TEST_F(UpdateStepsTest, CreatesMissingParentsOfTheTemporaryDirectory) {
   EXPECT_EQ(mode_of(tmp_.file("a/b/tamvo-update")), 0700u);
 }
 
+// The answered paths are those of the folder: no doubled slash, also for TMPDIR "/".
+TEST(UpdateFolderPath, JoinsTheTemporaryDirectoryLikeAPath) {
+  const struct {
+    const char* tmpdir;
+    const char* folder;
+  } cases[] = {{"/", "/tamvo-update"},
+               {"/var/tmp", "/var/tmp/tamvo-update"},
+               {"/var/tmp/", "/var/tmp/tamvo-update"},
+               {"", "/tmp/tamvo-update"}};
+  for (const auto& c : cases) {
+    ScopedEnv tmpdir("TMPDIR", c.tmpdir);
+    EXPECT_EQ(update_folder_path(), c.folder) << "TMPDIR=" << c.tmpdir;
+  }
+}
+
 TEST_F(UpdateStepsTest, RefusesAFolderThatIsALink) {
   TempDir elsewhere;
   fs::create_directory_symlink(elsewhere.path(), folder_);

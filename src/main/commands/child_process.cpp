@@ -17,6 +17,11 @@ namespace {
 
 // Starts the child; returns its pid, or -errno.
 pid_t spawn_child(const ChildCommand& command) {
+  // A C argument ends at its first NUL: refuse rather than run with a cut-off argument.
+  if (command.program.find('\0') != std::string::npos) return -EINVAL;
+  for (const auto& arg : command.argv) {
+    if (arg.find('\0') != std::string::npos) return -EINVAL;
+  }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   const struct {

@@ -54,8 +54,8 @@ Outcome<FileHandle> open_update_folder(const std::string& folder) {
 std::string update_folder_path() {
   const char* tmpdir = std::getenv("TMPDIR");
   std::string base = tmpdir != nullptr && *tmpdir != '\0' ? tmpdir : "/tmp";
-  if (base.size() > 1 && base.back() == '/') base.pop_back();
-  return base + "/" + std::string(UPDATE_FOLDER_NAME);
+  if (base.back() != '/') base += '/';  // joined like a path: "/" gives "/tamvo-update"
+  return base + std::string(UPDATE_FOLDER_NAME);
 }
 
 Outcome<std::string> create_download_file(std::string_view name) {
