@@ -14,6 +14,10 @@ class XError(RuntimeError):
     pass
 
 
+class XvfbExited(XError):
+    pass
+
+
 def wait_until(predicate, timeout, interval=0.05, message="condition"):
     """Calls PREDICATE until it returns a true value, which is returned."""
     deadline = time.monotonic() + timeout
@@ -44,12 +48,19 @@ class XSession:
         return f
 
     def start(self):
-        try:
-            self._start()
-        except BaseException:
-            self.stop()
-            raise
-        return self
+        # Xvfb has been seen to exit at once now and then when many start together; a fresh one
+        # is tried before giving up, and the error carries its log.
+        for attempt in range(3):
+            try:
+                self._start()
+                return self
+            except XvfbExited:
+                self.stop()
+                if attempt == 2:
+                    raise
+            except BaseException:
+                self.stop()
+                raise
 
     def _start(self):
         read_end, write_end = os.pipe()
@@ -71,7 +82,9 @@ class XSession:
                     raise XError("Xvfb gave no display number in 20 s")
                 chunk = os.read(read_end, 16)
                 if not chunk:
-                    raise XError("Xvfb exited (see %s)" % (self.log_dir / "xvfb.log"))
+                    self.xvfb.wait()
+                    log = (self.log_dir / "xvfb.log").read_text(errors="replace")
+                    raise XvfbExited("Xvfb exited with %s:\n%s" % (self.xvfb.returncode, log[-2000:]))
                 number += chunk
         finally:
             os.close(read_end)
