@@ -76,6 +76,9 @@ TEST(SharedRecord, ReadsTheJsonFormStrictly) {
     bool readable;
   };
   const std::string t = kToken;
+  const std::string valid =
+      R"({"v":1,"user_id":"u1","refresh_token":")" + t + R"(","updated_at":5})";
+  const std::string nul(1, '\0');
   const Case cases[] = {
       {R"({"v":1,"user_id":"u1","refresh_token":")" + t + R"(","updated_at":5})", true},
       {R"({"user_id":"u1","refresh_token":")" + t + R"(","updated_at":5,"v":1,"extra":true})",
@@ -116,6 +119,11 @@ TEST(SharedRecord, ReadsTheJsonFormStrictly) {
       {"null", false},
       {"1", false},
       {"{\"v\":1", false},
+      // Neither a byte-order mark nor a NUL byte is JSON, wherever it stands.
+      {"\xEF\xBB\xBF" + valid, false},
+      {valid + nul, false},
+      {valid + nul + "garbage", false},
+      {valid + " " + nul + " ", false},
   };
   for (const auto& c : cases)
     EXPECT_EQ(parse_shared_record(c.json).has_value(), c.readable) << c.json;

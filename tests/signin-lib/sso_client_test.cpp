@@ -175,6 +175,11 @@ TEST_F(SsoClient, TicketReplies) {
                {{{"status", 201}, {"json", {{"ticket", kTicket}, {"x", 1}}}}, std::nullopt},
                {{{"json", {{"ticket", 1234567890123456789}}}}, NetError::BadReply},
                {{{"json", {{"other", kTicket}}}}, NetError::BadReply},
+               // Not exactly one JSON value: a byte-order mark first, or a NUL byte after it.
+               {{{"body_base64", "77u/eyJ0aWNrZXQiOiJ0dHR0dHR0dHR0dHR0dHR0In0="}},
+                NetError::BadReply},
+               {{{"body_base64", "eyJ0aWNrZXQiOiJ0dHR0dHR0dHR0dHR0dHR0In0AeA=="}},
+                NetError::BadReply},
            }),
       [](SigninClient& c) -> std::optional<NetError> {
         auto r = request_ticket(c, kAccess);

@@ -195,6 +195,11 @@ std::string SharedRecord::to_json() const {
 }
 
 std::optional<SharedRecord> parse_shared_record(std::string_view json) {
+  // nlohmann skips a leading byte-order mark and stops at a NUL byte as if the text ended
+  // there; neither is JSON, and the other applications' readers refuse both.
+  if (json.starts_with("\xEF\xBB\xBF") || json.find('\0') != std::string_view::npos) {
+    return std::nullopt;
+  }
   RecordReader reader;
   const bool parsed = nlohmann::json::sax_parse(json, &reader, nlohmann::json::input_format_t::json,
                                                 /*strict=*/true, /*ignore_comments=*/false);

@@ -40,6 +40,10 @@ Result<json, NetError> read_json_reply(HttpReply reply) {
   if (reply.status == 401 || reply.status == 403) return failure(NetError::Refused);
   if (reply.status < 200 || reply.status > 299) return failure(NetError::Unavailable);
   if (!reply.body_complete) return failure(NetError::BadReply);
+  // Not JSON, though nlohmann would skip a leading byte-order mark and end the text at a NUL.
+  if (reply.body.starts_with("\xEF\xBB\xBF") || reply.body.find('\0') != std::string::npos) {
+    return failure(NetError::BadReply);
+  }
   json value = json::parse(reply.body, nullptr, /*allow_exceptions=*/false);
   if (value.is_discarded()) return failure(NetError::BadReply);
   return value;
