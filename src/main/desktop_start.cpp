@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <new>
 #include <optional>
 #include <string>
 #include <utility>
@@ -16,6 +17,9 @@ int start_desktop(shell::Builder builder, const ContextFactory& build_context) {
   run_on_big_stack([&] {
     try {
       context.emplace(build_context());
+    } catch (const std::bad_alloc&) {
+      // Exhausted memory is no failure of the settings: stop at once rather than exit 101.
+      fatal_stop("memory exhausted while building the application context");
     } catch (const std::exception& error) {
       context.emplace(shell::Error{error.what()});
     }

@@ -14,9 +14,10 @@ inline constexpr int CONTEXT_FAILED_EXIT = 101;
 using ContextFactory = std::function<shell::Result<shell::AppContext>()>;
 
 // Builds the context with `build_context` on a thread with an 8 MiB stack, waiting for it; a
-// failure writes one line to standard error and answers CONTEXT_FAILED_EXIT. Otherwise builds
-// the application from `builder` and runs its event loop, which never returns; a failure to
-// build the application is the fatal stop "error while running tamvo desktop shell".
+// failure writes one line to standard error and answers CONTEXT_FAILED_EXIT, while exhausted
+// memory is a fatal stop. Otherwise builds the application from `builder` and runs its event
+// loop, which never returns; a failure to build the application is the fatal stop "error while
+// running tamvo desktop shell".
 int start_desktop(shell::Builder builder, const ContextFactory& build_context);
 
 }  // namespace tamvo

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <pthread.h>
 
+#include <csignal>
+#include <new>
 #include <stdexcept>
 #include <thread>
 
@@ -39,6 +41,15 @@ TEST(StartDesktop, AFailedContextBuildExits101WithOneLine) {
     EXPECT_EQ(written,
               std::string("failed to create the application context: ") + details[i] + "\n");
   }
+}
+
+TEST(StartDesktopDeathTest, ExhaustedMemoryWhileBuildingAborts) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const ContextFactory out_of_memory = []() -> shell::Result<shell::AppContext> {
+    throw std::bad_alloc();
+  };
+  EXPECT_EXIT(start_desktop(shell::Builder{}, out_of_memory), testing::KilledBySignal(SIGABRT),
+              "memory exhausted while building the application context");
 }
 
 }  // namespace
