@@ -1,7 +1,6 @@
 // What start-up needs of the shared sign-in: the start-up hand-off, the switch, and the
 // signed-out-elsewhere watcher with its focus listener. Defined by the sign-in commands
-// (target tamvo_signin_commands); placeholder_signin_hooks.cpp stands in while that target is
-// not part of the build (the switch then reads off).
+// (target tamvo_signin_commands).
 #pragma once
 
 #include <string>

@@ -10,6 +10,8 @@ import signin_e2e as s
 from signin_e2e import e2e
 
 OTHER_HOST_PAGE = "https://www.tamvo.example/app/brevanta"
+MISSING_ACCESS = ("error", "invalid args `access` for command `tamvo_signin_mint`: "
+                  "command tamvo_signin_mint missing required key access")
 
 
 class CommandsTestBase(s.SigninTestCase):
@@ -259,6 +261,26 @@ class SwitchedOff(CommandsTestBase):
         time.sleep(3.2)
         self.assertEqual(self.new_lines(app), ["forget: this app clears its cookies now"])
         self.assertEqual(len(s.loads_since(self.env.stub, page.seq_of_report)), 2)
+
+    def test_the_page_gate_comes_before_the_switch(self):
+        app, page = self.start_panel(env={"TAMVO_SHARED_SIGNIN": "0"})
+        since = self.env.stub.mark()
+        self.assertEqual(page.invoke("tamvo_open_window", {
+            "url": s.PANEL_URL + "&w=second", "label": "private-second"}), ("ok", None))
+        second = s.wait_page(self.env.stub, since=since)
+        self.set_web_data(second)
+        for command, args in (("tamvo_signin_mint", {"access": self.scan.token("at")}),
+                              ("tamvo_signin_share", {"ticket": self.scan.token("tk")}),
+                              ("tamvo_signin_state", {}),
+                              ("tamvo_signin_forget_here", {})):
+            with self.subTest(command):
+                self.assertEqual(second.invoke(command, args), ("error", "no"))
+        self.assertEqual(second.invoke("tamvo_signin_mint", {}), MISSING_ACCESS)
+        self.assertEqual(second.invoke("tamvo_signin_forget"), ("ok", False))
+        # The refused forget_here neither logged nor cleared nor navigated.
+        self.assertEqual(self.new_lines(app), [])
+        self.assertEqual(self.web_data(second), ["probe=1", "kept"])
+        self.assertEqual(len(s.loads_since(self.env.stub, since)), 1)
 
 
 class WithoutSecretService(CommandsTestBase):
