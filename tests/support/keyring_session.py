@@ -153,6 +153,8 @@ class KeyringSession:
     def stop(self):
         _stop(self.keyring)
         _stop(self.bus)
+        if self.bus is not None:
+            self.bus.stdout.close()
         self.keyring = self.bus = None
         for f in ("bus_log", "keyring_log"):
             if getattr(self, f, None):
