@@ -2,6 +2,7 @@
 #include <weburl/url.h>
 
 #include "internal.h"
+#include "json_reader.h"
 
 namespace shell {
 namespace detail {
@@ -111,8 +112,8 @@ std::optional<InvokeBody> read_body(JSCValue* message) {
   if (&carrier == &bytes) {
     if (auto raw = latin1_bytes(data, size)) body = InvokeBody(std::move(*raw));
   } else {
-    Json parsed = Json::parse(data, data + size, nullptr, false);
-    if (!parsed.is_discarded()) body = InvokeBody(std::move(parsed));
+    if (auto parsed = read_json_body(std::string_view(data ? data : "", size)))
+      body = InvokeBody(std::move(*parsed));
   }
   g_bytes_unref(text);
   return body;
@@ -215,7 +216,10 @@ void set_committed_uri(WindowState& window, const char* uri) {
 Responder::Responder(std::shared_ptr<detail::ResponderState> state) : state_(std::move(state)) {}
 
 void Responder::resolve(Json value) const {
-  detail::answer(state_, "o" + value.dump(-1, ' ', false, Json::error_handler_t::replace));
+  // Appended rather than "o" + dump(): GCC 12 at -O3 warns falsely (-Wrestrict) on the latter.
+  std::string text = "o";
+  text += value.dump(-1, ' ', false, Json::error_handler_t::replace);
+  detail::answer(state_, std::move(text));
 }
 
 void Responder::reject(std::string error) const { detail::answer(state_, "e" + error); }

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "json_reader.h"
 #include "weburl/url.h"
 
 namespace {
@@ -21,35 +22,6 @@ const std::map<std::string, std::string> kKnownFailures = {};
 std::string fixture_path() {
   if (const char* path = std::getenv("WEBURL_WPT_DATA")) return path;
   return WEBURL_WPT_DATA;
-}
-
-// The fixture holds lone UTF-16 surrogates as \u escapes, which a strict JSON reader refuses;
-// a browser reads each one as U+FFFD, so they are rewritten to \uFFFD first.
-std::string replace_lone_surrogates(const std::string& json) {
-  const auto surrogate_at = [&](std::size_t i, unsigned low, unsigned high) {
-    if (i + 6 > json.size() || json[i] != '\\' || json[i + 1] != 'u') return false;
-    const unsigned value = static_cast<unsigned>(std::stoul(json.substr(i + 2, 4), nullptr, 16));
-    return value >= low && value <= high;
-  };
-  std::string out;
-  out.reserve(json.size());
-  for (std::size_t i = 0; i < json.size(); ++i) {
-    if (json[i] != '\\') {
-      out += json[i];
-      continue;
-    }
-    if (surrogate_at(i, 0xD800, 0xDBFF) && surrogate_at(i + 6, 0xDC00, 0xDFFF)) {
-      out.append(json, i, 12);
-      i += 11;
-    } else if (surrogate_at(i, 0xD800, 0xDFFF)) {
-      out += "\\uFFFD";
-      i += 5;
-    } else {
-      out.append(json, i, 2);  // any other escape, kept whole so "\\u" is not misread
-      ++i;
-    }
-  }
-  return out;
 }
 
 std::string with_prefix(const char* prefix, std::optional<std::string_view> part) {
@@ -88,7 +60,10 @@ TEST(WebUrlWpt, EveryCaseOfTheFixture) {
   ASSERT_TRUE(file) << "cannot read " << fixture_path();
   std::stringstream raw;
   raw << file.rdbuf();
-  const nlohmann::json cases = nlohmann::json::parse(replace_lone_surrogates(raw.str()));
+  // The fixture holds lone UTF-16 surrogates as \u escapes, which a strict JSON reader refuses;
+  // they are read as U+FFFD, as a browser reads them.
+  const nlohmann::json cases =
+      nlohmann::json::parse(shell::detail::replace_lone_surrogates(raw.str()));
 
   int passed = 0, failed = 0, known = 0;
   for (const nlohmann::json& test : cases) {
