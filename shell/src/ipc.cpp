@@ -216,10 +216,7 @@ void set_committed_uri(WindowState& window, const char* uri) {
 Responder::Responder(std::shared_ptr<detail::ResponderState> state) : state_(std::move(state)) {}
 
 void Responder::resolve(Json value) const {
-  // Appended rather than "o" + dump(): GCC 12 at -O3 warns falsely (-Wrestrict) on the latter.
-  std::string text = "o";
-  text += value.dump(-1, ' ', false, Json::error_handler_t::replace);
-  detail::answer(state_, std::move(text));
+  detail::answer(state_, "o" + value.dump(-1, ' ', false, Json::error_handler_t::replace));
 }
 
 void Responder::reject(std::string error) const { detail::answer(state_, "e" + error); }
