@@ -8,10 +8,12 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include <shell/shell.h>
 
 #include "app_context.h"
+#include "json_reader.h"
 #include "loads_js.h"
 
 namespace {
@@ -81,7 +83,8 @@ gboolean on_bare_message(WebKitUserContentManager*, JSCValue* message,
   GBytes* text = jsc_value_to_string_as_bytes(body);
   gsize size = 0;
   const char* data = static_cast<const char*>(g_bytes_get_data(text, &size));
-  Json args = Json::parse(data, data + size, nullptr, false);
+  // The shell's own body reader, so that the two runs differ only in the transport.
+  Json args = shell::detail::read_json(std::string_view(data, size)).value_or(Json());
   std::string out = answer(name, args).dump();
   if (std::strcmp(name, "bench_done") == 0) {
     std::printf("%s\n", args.dump().c_str());
