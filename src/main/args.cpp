@@ -67,7 +67,7 @@ std::string invalid_args(std::string_view command, std::string_view key, std::st
   return text;
 }
 
-shell::Result<std::string> read_string(const CallArgs& call, std::string_view key) {
+shell::Result<std::string_view> read_string_view(const CallArgs& call, std::string_view key) {
   auto value = lookup(call, key);
   if (!value) return value.error();
   if (value.value() == nullptr) {
@@ -76,7 +76,13 @@ shell::Result<std::string> read_string(const CallArgs& call, std::string_view ke
         "command " + std::string(call.command) + " missing required key " + std::string(key));
   }
   if (!value.value()->is_string()) return mismatch(call, key, *value.value(), "a string");
-  return value.value()->get<std::string>();
+  return std::string_view(value.value()->get_ref<const std::string&>());
+}
+
+shell::Result<std::string> read_string(const CallArgs& call, std::string_view key) {
+  auto value = read_string_view(call, key);
+  if (!value) return value.error();
+  return std::string(value.value());
 }
 
 shell::Result<std::optional<std::string>> read_optional_string(const CallArgs& call,

@@ -23,6 +23,9 @@ struct CallArgs {
 
 // Required string; absent, null or any other kind fails.
 shell::Result<std::string> read_string(const CallArgs& call, std::string_view key);
+// The same without a copy: the text stays in the call's body, valid while the call lives. For
+// megabyte arguments, whose copy costs about as much as their use.
+shell::Result<std::string_view> read_string_view(const CallArgs& call, std::string_view key);
 // Optional string; absent or null gives nullopt.
 shell::Result<std::optional<std::string>> read_optional_string(const CallArgs& call,
                                                                std::string_view key);
@@ -40,6 +43,10 @@ shell::Result<std::optional<std::uint64_t>> read_optional_u64(const CallArgs& ca
 inline CallArgs of(const shell::Invoke& call) { return CallArgs{call.command(), call.body()}; }
 inline shell::Result<std::string> read_string(const shell::Invoke& call, std::string_view key) {
   return read_string(of(call), key);
+}
+inline shell::Result<std::string_view> read_string_view(const shell::Invoke& call,
+                                                        std::string_view key) {
+  return read_string_view(of(call), key);
 }
 inline shell::Result<std::optional<std::string>> read_optional_string(const shell::Invoke& call,
                                                                       std::string_view key) {

@@ -112,6 +112,18 @@ class UpdateTest(DriverTestCase):
         self.assertResolved(self.call("tamvo_update_begin", {"filename": "update.deb"}), str(path))
         self.assertRejected(self.call("tamvo_update_install"), "incomplete download")
         self.assertResolved(self.call("tamvo_update_chunk", {"data": "QUJD"}), 3)
+        prefix = "invalid args `data` for command `tamvo_update_chunk`: "
+        missing = "command tamvo_update_chunk missing required key data"
+        for args, reason in (({}, missing), ("QUJD", missing), ({"Data": "QUJD"}, missing),
+                             ({"data": None}, "invalid type: null, expected a string"),
+                             ({"data": 5}, "invalid type: integer `5`, expected a string"),
+                             ({"data": ["QUJD"]}, "invalid type: an array, expected a string")):
+            self.assertRejected(self.call("tamvo_update_chunk", args), prefix + reason)
+        bytes_body = "return await call('tamvo_update_chunk', new Uint8Array([81]));"
+        self.assertRejected(self.js(bytes_body),
+                            prefix + "command tamvo_update_chunk expected a value for key data "
+                            "but the IPC call used a bytes payload")
+        self.assertEqual(path.read_bytes(), b"ABC")  # the refused pieces appended nothing
         path.write_bytes(b"ABCD")  # changed behind the application's back
         self.assertRejected(self.call("tamvo_update_install"), "incomplete download")
         self.assertTrue(app.running())

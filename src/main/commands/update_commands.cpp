@@ -54,7 +54,7 @@ void tamvo_update_chunk(shell::Invoke call) {
   const shell::App app = call.app();
   const std::shared_ptr<UpdateSlot> slot = update_slot(call);
   if (!slot) return;
-  const auto data = args::read_string(call, "data");
+  const auto data = args::read_string_view(call, "data");
   if (!data) return reject(call, data.error().message);
 
   const Outcome<UpdateProgress> progress = append_update_piece(*slot, data.value());
