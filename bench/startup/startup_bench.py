@@ -40,8 +40,10 @@ def tree(pid):
 
 
 def memory_mib(pid):
-    """(PSS, RSS) of the process tree in MiB."""
-    pss = rss = 0
+    """(PSS, RSS, private) of the process tree in MiB. PSS splits the shared library pages among
+    every process on the machine that maps them, so it drops while other WebKit or Chromium
+    programs run; the private part (pages no other process maps) does not."""
+    pss = rss = private = 0
     for p in tree(pid):
         try:
             for line in pathlib.Path("/proc", str(p), "smaps_rollup").read_text().splitlines():
@@ -50,9 +52,11 @@ def memory_mib(pid):
                     pss += int(value.split()[0])
                 elif name == "Rss":
                     rss += int(value.split()[0])
+                elif name in ("Private_Clean", "Private_Dirty"):
+                    private += int(value.split()[0])
         except OSError:
             continue
-    return pss / 1024, rss / 1024
+    return pss / 1024, rss / 1024, private / 1024
 
 
 def spki_hash(cert_dir):
@@ -70,17 +74,17 @@ def spki_hash(cert_dir):
 
 
 def measure(env, argv, extra_env=None):
-    """One start: (ms to the first script, PSS MiB, RSS MiB)."""
+    """One start: (ms to the first script, PSS MiB, RSS MiB, private MiB)."""
     since = env.stub.mark()
     started = time.time()
     app = env.launch(argv, env=extra_env)
     try:
         entry = env.stub.wait_report_entry("first-script", timeout=60, since=since)
         time.sleep(SETTLE)
-        pss, rss = memory_mib(app.pid)
+        memory = memory_mib(app.pid)
     finally:
         app.stop()
-    return (entry["data"]["t"] / 1000 - started) * 1000, pss, rss
+    return ((entry["data"]["t"] / 1000 - started) * 1000, *memory)
 
 
 def main():
@@ -110,15 +114,16 @@ def main():
                 results[name].append(measure(env, argv, extra))
 
     print("| program | runs | first script ms (median) | min | max | PSS MiB (median) "
-          "| RSS MiB (median) |")
-    print("|---|---|---|---|---|---|---|")
+          "| RSS MiB (median) | private MiB (median) |")
+    print("|---|---|---|---|---|---|---|---|")
     for name, rows in results.items():
         times = [r[0] for r in rows]
-        print("| %s | %d | %.0f | %.0f | %.0f | %.0f | %.0f |" % (
+        print("| %s | %d | %.0f | %.0f | %.0f | %.0f | %.0f | %.0f |" % (
             name, len(rows), statistics.median(times), min(times), max(times),
-            statistics.median(r[1] for r in rows), statistics.median(r[2] for r in rows)))
+            statistics.median(r[1] for r in rows), statistics.median(r[2] for r in rows),
+            statistics.median(r[3] for r in rows)))
     if not chromium:
-        print("| chromium --app | - | not installed (apt-get install chromium) | | | | |")
+        print("| chromium --app | - | not installed (apt-get install chromium) | | | | | |")
 
 
 if __name__ == "__main__":

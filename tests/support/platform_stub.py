@@ -173,6 +173,9 @@ def host_of(header):
 
 class ServingHandler(BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
+    # Headers and body go out as separate writes; with Nagle's algorithm the body would wait
+    # for the client's delayed acknowledgement (about 40 ms a reply).
+    disable_nagle_algorithm = True
     server_version = "TamvoPlatformStub/1"
     scheme = "https"
 
