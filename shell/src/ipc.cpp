@@ -28,7 +28,8 @@ struct ResponderState {
 
   // Main thread only. The page API reads "o" + JSON text as an answer, "e" + text as an error.
   void send(const std::string& text) const {
-    GBytes* bytes = g_bytes_new(text.data(), text.size());
+    // The new value copies the text, so the bytes need not own it.
+    GBytes* bytes = g_bytes_new_static(text.data(), text.size());
     JSCValue* value = jsc_value_new_string_from_bytes(context, bytes);
     webkit_script_message_reply_return_value(reply, value);
     g_object_unref(value);
@@ -60,23 +61,29 @@ bool same_secret(std::string_view given, std::string_view expected) {
   return diff == 0;
 }
 
-struct Property {
-  explicit Property(JSCValue* object, const char* name)
-      : value(jsc_value_object_get_property(object, name)) {}
-  ~Property() { g_object_unref(value); }
-  Property(const Property&) = delete;
-  Property& operator=(const Property&) = delete;
-
-  bool is_string() const { return jsc_value_is_string(value); }
-  std::string text() const {
-    GBytes* bytes = jsc_value_to_string_as_bytes(value);
-    gsize size = 0;
-    const char* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
-    std::string result(data ? data : "", size);
-    g_bytes_unref(bytes);
-    return result;
+// A string property of a message as UTF-8; false when it is absent or not a string.
+class Text {
+ public:
+  Text(JSCValue* object, const char* name) {
+    JSCValue* value = jsc_value_object_get_property(object, name);
+    if (jsc_value_is_string(value)) bytes_ = jsc_value_to_string_as_bytes(value);
+    g_object_unref(value);
   }
-  JSCValue* value;
+  ~Text() {
+    if (bytes_) g_bytes_unref(bytes_);
+  }
+  Text(const Text&) = delete;
+  Text& operator=(const Text&) = delete;
+
+  explicit operator bool() const { return bytes_ != nullptr; }
+  std::string_view view() const {
+    gsize size = 0;
+    const char* data = bytes_ ? static_cast<const char*>(g_bytes_get_data(bytes_, &size)) : nullptr;
+    return data ? std::string_view(data, size) : std::string_view();
+  }
+
+ private:
+  GBytes* bytes_ = nullptr;
 };
 
 // Raw bytes travel as a string of code points 0 to 255 (the transport does not carry
@@ -99,24 +106,18 @@ std::optional<std::vector<std::uint8_t>> latin1_bytes(const char* data, std::siz
   return bytes;
 }
 
-// The body of a message: raw bytes ("b") or JSON text ("j").
+// The body of a message: JSON text ("j") or raw bytes ("b"); the page API sends one of them.
 std::optional<InvokeBody> read_body(JSCValue* message) {
-  Property bytes(message, "b");
-  Property json(message, "j");
-  const Property& carrier = bytes.is_string() ? bytes : json;
-  if (!carrier.is_string()) return InvokeBody(Json());
-  GBytes* text = jsc_value_to_string_as_bytes(carrier.value);
-  gsize size = 0;
-  const char* data = static_cast<const char*>(g_bytes_get_data(text, &size));
-  std::optional<InvokeBody> body;
-  if (&carrier == &bytes) {
-    if (auto raw = latin1_bytes(data, size)) body = InvokeBody(std::move(*raw));
-  } else {
-    if (auto parsed = read_json_body(std::string_view(data ? data : "", size)))
-      body = InvokeBody(std::move(*parsed));
+  if (Text json(message, "j"); json) {
+    if (auto parsed = read_json_body(json.view())) return InvokeBody(std::move(*parsed));
+    return std::nullopt;
   }
-  g_bytes_unref(text);
-  return body;
+  if (Text bytes(message, "b"); bytes) {
+    std::string_view raw = bytes.view();
+    if (auto decoded = latin1_bytes(raw.data(), raw.size())) return InvokeBody(std::move(*decoded));
+    return std::nullopt;
+  }
+  return InvokeBody(Json());
 }
 
 // A refusal the page API turns into a rejection with this text.
@@ -159,13 +160,16 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMe
     drop(reply);
     return TRUE;
   }
-  Property secret(message, "s");
-  Property command(message, "c");
-  if (!secret.is_string() || !same_secret(secret.text(), app->secret) || !command.is_string()) {
+  // "c" holds the secret, then the command: each property read costs a JS value wrapper.
+  Text call(message, "c");
+  std::string_view text = call.view();
+  const std::size_t secret_size = app->secret.size();
+  if (!call || text.size() < secret_size ||
+      !same_secret(text.substr(0, secret_size), app->secret)) {
     drop(reply);
     return TRUE;
   }
-  std::string key = command.text();
+  std::string key(text.substr(secret_size));
 
   // The origin is the address of the document shown in this web view, read natively.
   PageOrigin origin{is_local_page(window->committed_url), window->committed_uri,

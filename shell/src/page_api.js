@@ -35,18 +35,18 @@
     return join(parts, '');
   }
 
+  // The secret leads the command in one property: each property is converted in both processes.
   function message(command, args) {
     if (bufferTag(args) === '[object ArrayBuffer]') {
-      return { s: SECRET, c: command, b: binaryString(new NativeUint8Array(args)) };
+      return { c: SECRET + command, b: binaryString(new NativeUint8Array(args)) };
     }
     if (isView(args)) {
       return {
-        s: SECRET,
-        c: command,
+        c: SECRET + command,
         b: binaryString(new NativeUint8Array(args.buffer, args.byteOffset, args.byteLength))
       };
     }
-    return { s: SECRET, c: command, j: stringify(args === undefined ? {} : args) };
+    return { c: SECRET + command, j: stringify(args === undefined ? {} : args) };
   }
 
   function errorText(e) {

@@ -78,7 +78,7 @@ struct ResolvedCommand {
 // The page making a call: local when the shell served it itself, else its current address.
 struct PageOrigin {
   bool local = false;
-  std::string url;                      // the web view's current address, read natively
+  std::string_view url;                 // the web view's current address, read natively
   const weburl::Url* parsed = nullptr;  // `url` parsed already, when the caller has it
 };
 

@@ -65,7 +65,7 @@ class ShellTest(e2e.TestCase):
             frame = self.report("frame-" + tag)
             self.assertFalse(frame["hasApi"], tag)
             if frame["hasChannel"]:
-                for attempt in ("noSecret", "guessed", "plain"):
+                for attempt in ("noSecret", "guessed", "guessedPrefix", "plain"):
                     self.assertTrue(frame[attempt].startswith("rejected "), (tag, attempt, frame))
         self.assertEqual(self.report("frame-cross")["origin"], "https://other.example")
         self.assertNotIn("ran test_record frame", app.stdout)

@@ -19,6 +19,8 @@
     seen.noSecret = await post({c: 'test_record', j: JSON.stringify({tag: 'frame-nosecret'})});
     seen.guessed = await post({
       s: '0'.repeat(64), c: 'test_record', j: JSON.stringify({tag: 'frame-guessed'})});
+    seen.guessedPrefix = await post({
+      c: '0'.repeat(64) + 'test_record', j: JSON.stringify({tag: 'frame-prefix'})});
     seen.plain = await post('test_record');
   }
   stubReport('frame-' + new URLSearchParams(location.search).get('tag'), seen);
