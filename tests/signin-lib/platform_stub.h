@@ -24,7 +24,7 @@ class PlatformStub {
   std::string http_origin() const;  // the same stub over plain HTTP
   const std::string& ca_file() const { return ca_file_; }
 
-  // Replaces the scripted reply for the spec's path (see platform_stub.py).
+  // Replaces the scripted reply for the path that `spec` names (see platform_stub.py).
   void set_reply(const nlohmann::json& spec);
   // Forgets replies and the request log.
   void reset();
