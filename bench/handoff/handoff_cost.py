@@ -45,9 +45,7 @@ def until_start_line(env, argv, extra_env):
 def main():
     build = pathlib.Path(sys.argv[1]).resolve()
     os.environ["TAMVO_BUILD_DIR"] = str(build)
-    if not e2e.inside():
-        os.execv(str(e2e.E2E_RUN), [str(e2e.E2E_RUN), "--bare", "--", sys.executable,
-                                    __file__, str(build)])
+    e2e.reenter()
     import signin_e2e as s
 
     program = [str(build / "tamvo-brevanta")]

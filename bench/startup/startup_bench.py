@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""Start-up of the application beside Chromium in app mode, on the same stub panel page in the
-same run: time from process start to the panel page's first script, and the memory of the whole
-process tree once the page has loaded. Runs inside e2e-run (see the run script)."""
+"""startup_bench.py BUILD_DIR [app|shell-host]: start-up of the application (or of the window
+shell's test host) beside Chromium in app mode, on the same stub panel page in the same run: time
+from process start to the panel page's first script, and the memory of the whole process tree once
+the page has loaded. Runs inside e2e-run (see the run script)."""
 
 import os
 import pathlib
@@ -89,9 +90,14 @@ def measure(env, argv, extra_env=None):
 
 def main():
     build = pathlib.Path(sys.argv[1]).resolve()
-    program = build / "tamvo-brevanta"
+    which = sys.argv[2] if len(sys.argv) > 2 else "app"
+    if which == "shell-host":
+        host = build / "tests" / "shell" / "host" / "shell_test_host"
+        contenders = [("shell test host", lambda _: ([host, "--window", "main=" + PANEL_URL], {}))]
+    else:
+        program = build / "tamvo-brevanta"
+        contenders = [("tamvo-brevanta", lambda _: ([program], {"TAMVO_SHARED_SIGNIN": "0"}))]
     chromium = shutil.which(os.environ.get("TAMVO_BENCH_CHROMIUM", "chromium"))
-    contenders = [("tamvo-brevanta", lambda _: ([program], {"TAMVO_SHARED_SIGNIN": "0"}))]
     with e2e.Environment(pages=HERE / "pages") as env:
         if chromium:
             spki = spki_hash(env.cert_dir)

@@ -66,9 +66,7 @@ def run_page(env, argv, channel, scripts, extra_env=None):
 def main():
     build = pathlib.Path(sys.argv[1]).resolve()
     os.environ["TAMVO_BUILD_DIR"] = str(build)
-    if not e2e.inside():
-        os.execv(str(e2e.E2E_RUN), [str(e2e.E2E_RUN), "--bare", "--", sys.executable,
-                                    __file__, str(build)])
+    e2e.reenter()
     with e2e.Environment(pages=ROOT / "tests" / "commands" / "pages") as env:
         tmp = env.work / "tmp"
         tmp.mkdir()

@@ -410,17 +410,22 @@ class TestCase(unittest.TestCase):
         super().tearDown()
 
 
+def reenter(hosts=()):
+    """Runs this script again, with its arguments, inside e2e-run's namespaces unless it is
+    there already. HOSTS: more NAME or NAME=IP for /etc/hosts and the test certificate."""
+    if inside():
+        return
+    command = [str(E2E_RUN), "--bare"]
+    for h in hosts:
+        command += ["--host", h]
+    command += ["--", sys.executable, os.path.abspath(sys.argv[0])] + sys.argv[1:]
+    sys.stdout.flush()
+    os.execv(command[0], command)
+
+
 def main(hosts=(), argv=None):
-    """Entry point of an end-to-end test file. HOSTS: more NAME or NAME=IP for
-    /etc/hosts and the test certificate."""
-    if not inside():
-        script = os.path.abspath(sys.argv[0])
-        command = [str(E2E_RUN), "--bare"]
-        for h in hosts:
-            command += ["--host", h]
-        command += ["--", sys.executable, script] + sys.argv[1:]
-        sys.stdout.flush()
-        os.execv(command[0], command)
+    """Entry point of an end-to-end test file (see reenter for HOSTS)."""
+    reenter(hosts)
     program = unittest.main(module="__main__", argv=argv, exit=False, verbosity=2)
     result = program.result
     if not result.wasSuccessful():
