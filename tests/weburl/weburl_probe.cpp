@@ -10,27 +10,10 @@
 #include <iostream>
 #include <string>
 
+#include "probe_hex.h"
 #include "weburl/url.h"
 
 namespace {
-
-std::string from_hex(std::string_view hex) {
-  const auto nibble = [](char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; };
-  std::string out;
-  for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
-    out += static_cast<char>(nibble(hex[i]) * 16 + nibble(hex[i + 1]));
-  return out;
-}
-
-std::string to_hex(std::string_view text) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string out;
-  for (unsigned char c : text) {
-    out += kHex[c >> 4];
-    out += kHex[c & 0xF];
-  }
-  return out;
-}
 
 // The reference fails on some domains for reasons of its own; these bits tell them apart.
 std::uint32_t idna_errors(const std::string& domain) {

@@ -1,14 +1,16 @@
-// Conformance with the Web Platform Tests URL cases (urltestdata.json), read from the shared
-// fixtures at run time.
+// Conformance with the Web Platform Tests URL cases (urltestdata.json) and host cases
+// (toascii.json), kept in data/.
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 
 #include "json_reader.h"
@@ -16,12 +18,83 @@
 
 namespace {
 
-// Cases this parser does not pass, by input, with the reason. Kept empty.
-const std::map<std::string, std::string> kKnownFailures = {};
+// Where the current standard accepts what WebKit refuses, or reads a host otherwise, weburl
+// keeps WebKit's answer: the program must not give rights to an address its engine will not
+// load, nor read a host apart from it. Listed by exact input; weburl_webkit_e2e shows WebKit
+// answering each the same way. ICU converts every domain, ASCII or not, as in WebKit; the
+// standard now keeps an ASCII domain that UTS #46 refuses.
+constexpr char kInvalidAce[] = "ASCII \"xn--\" label that ToASCII refuses as no valid A-label";
+constexpr char kBadPunycode[] = "ASCII \"xn--\" label of ill-formed Punycode: ToASCII refuses it";
+// This system's ICU 72 has the UTS #46 data of Unicode 15.0, WebKit uses the same.
+constexpr char kUnicode16[] = "mapped or ignored since Unicode 16; disallowed in ICU 72";
 
-std::string fixture_path() {
-  if (const char* path = std::getenv("WEBURL_WPT_DATA")) return path;
-  return WEBURL_WPT_DATA;
+const std::map<std::string, std::string> kUrlKnown = {
+    {"http://a.b.c.xn--pokxncvks", kInvalidAce},
+    {"http://a.b.c.XN--pokxncvks", kInvalidAce},
+    {"http://a.b.c.Xn--pokxncvks", kInvalidAce},
+    {"http://10.0.0.xn--pokxncvks", kInvalidAce},
+    {"http://10.0.0.XN--pokxncvks", kInvalidAce},
+    {"http://10.0.0.xN--pokxncvks", kInvalidAce},
+    {"file://xn--/p", kInvalidAce},
+    {"https://xn--/", kInvalidAce},
+};
+
+const std::map<std::string, std::string> kToAsciiKnown = {
+    {"xn--a", kInvalidAce},
+    {"xn--a.xn--zca", kInvalidAce},
+    {"xn--zn7c.com", "ASCII \"xn--\" label that decodes to U+FFFD, which ToASCII disallows"},
+    {"xn--ls8h=", kBadPunycode},
+    {"xn--0.com", kBadPunycode},
+    {"xn--1ug.example", "ASCII \"xn--\" label that decodes to U+200D alone: ToASCII's joiner rule"},
+    {"xn--a-yoc", "ASCII \"xn--\" label that decodes to Arabic and Latin: ToASCII's bidi rule"},
+    {"look\u180Eout.net", kUnicode16},
+    {"look\u206Bout.net", kUnicode16},
+    {"\u04C0.com", kUnicode16},
+    {"\U0002F868.com", kUnicode16},
+    {"\u2183.com", kUnicode16},
+    {"\u1E9E.com", "U+1E9E maps to \"\u00DF\" since Unicode 15.1; to \"ss\" in ICU 72"},
+    {"\u1E9E.foo.com", "U+1E9E maps to \"\u00DF\" since Unicode 15.1; to \"ss\" in ICU 72"},
+};
+
+nlohmann::json read_fixture(const char* path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) throw std::runtime_error(std::string("cannot read ") + path);
+  std::stringstream raw;
+  raw << file.rdbuf();
+  // The data holds lone UTF-16 surrogates as \u escapes, which a strict JSON reader refuses;
+  // they are read as U+FFFD, as a browser reads them.
+  return nlohmann::json::parse(shell::detail::replace_lone_surrogates(raw.str()));
+}
+
+// Runs check (the problem with a case, or "") on every case of a fixture; a case listed in
+// known must fail and every other must pass. Prints the figures under title.
+void check_every_case(const char* title, const char* path,
+                      const std::map<std::string, std::string>& known,
+                      const std::function<std::string(const nlohmann::json&)>& check) {
+  int passed = 0, failed = 0, listed = 0;
+  std::set<std::string> seen;
+  for (const nlohmann::json& test : read_fixture(path)) {
+    if (!test.is_object()) continue;  // comments
+    const std::string input = test["input"].get<std::string>();
+    const std::string problem = check(test);
+    const auto reason = known.find(input);
+    if (reason != known.end()) {
+      seen.insert(input);
+      ++listed;
+      EXPECT_FALSE(problem.empty()) << "listed as known (" << reason->second
+                                    << ") but passes: " << nlohmann::json(input).dump();
+    } else if (problem.empty()) {
+      ++passed;
+    } else {
+      ++failed;
+      ADD_FAILURE() << "input " << nlohmann::json(input).dump() << ":" << problem;
+    }
+  }
+  for (const auto& [input, reason] : known)
+    EXPECT_TRUE(seen.count(input)) << "listed as known but not in the data: " << input;
+  std::cout << title << ": " << passed << " passed, " << failed << " failed, " << listed << " known"
+            << std::endl;
+  EXPECT_GT(passed, 0);
 }
 
 std::string with_prefix(const char* prefix, std::optional<std::string_view> part) {
@@ -55,54 +128,34 @@ std::string compare(const weburl::Url& url, const nlohmann::json& expected) {
   return mismatches;
 }
 
-TEST(WebUrlWpt, EveryCaseOfTheFixture) {
-  std::ifstream file(fixture_path(), std::ios::binary);
-  ASSERT_TRUE(file) << "cannot read " << fixture_path();
-  std::stringstream raw;
-  raw << file.rdbuf();
-  // The fixture holds lone UTF-16 surrogates as \u escapes, which a strict JSON reader refuses;
-  // they are read as U+FFFD, as a browser reads them.
-  const nlohmann::json cases =
-      nlohmann::json::parse(shell::detail::replace_lone_surrogates(raw.str()));
-
-  int passed = 0, failed = 0, known = 0;
-  for (const nlohmann::json& test : cases) {
-    if (!test.is_object()) continue;  // comments
-    const std::string input = test["input"].get<std::string>();
-    std::optional<weburl::Url> base;
-    bool base_ok = true;
-    if (!test["base"].is_null()) {
-      base = weburl::parse(test["base"].get<std::string>());
-      base_ok = base.has_value();
-    }
-    std::optional<weburl::Url> url;
-    if (base_ok) url = weburl::parse(input, base ? &*base : nullptr);
-
-    std::string problem;
-    if (test.value("failure", false)) {
-      if (url) problem = " parsed as " + url->href() + " but must fail";
-    } else if (!url) {
-      problem = " failed to parse";
-    } else {
-      problem = compare(*url, test);
-    }
-    const bool listed = kKnownFailures.count(input) > 0;
-    if (problem.empty()) {
-      ++passed;
-      EXPECT_FALSE(listed) << "listed as a known failure but passes: " << input;
-    } else {
-      ++failed;
-      if (listed) {
-        ++known;
-      } else {
-        ADD_FAILURE() << "input " << nlohmann::json(input).dump() << " base " << test["base"].dump()
-                      << ":" << problem;
-      }
-    }
+std::string check_url_case(const nlohmann::json& test) {
+  std::optional<weburl::Url> base;
+  if (!test["base"].is_null()) {
+    base = weburl::parse(test["base"].get<std::string>());
+    if (!base) return " base does not parse";
   }
-  std::cout << "weburl WPT: " << passed << " passed, " << failed << " failed" << std::endl;
-  EXPECT_EQ(failed, known);
-  EXPECT_GT(passed, 0);
+  const auto url = weburl::parse(test["input"].get<std::string>(), base ? &*base : nullptr);
+  if (test.value("failure", false))
+    return url ? " parsed as " + url->href() + " but must fail" : "";
+  return url ? compare(*url, test) : " failed to parse";
+}
+
+// The host parser's domain-to-ASCII step, through a whole address as a page would give it.
+std::string check_toascii_case(const nlohmann::json& test) {
+  const auto url = weburl::parse("https://" + test["input"].get<std::string>() + "/x");
+  const std::string host(url ? url->host().value_or("") : "");
+  if (test["output"].is_null()) return url ? " host " + host + " but must fail" : "";
+  const std::string want = test["output"].get<std::string>();
+  if (!url) return " failed to parse (want " + want + ")";
+  return host == want ? "" : " host " + host + " (want " + want + ")";
+}
+
+TEST(WebUrlWpt, EveryCaseOfUrlTestData) {
+  check_every_case("weburl WPT", WEBURL_WPT_DATA, kUrlKnown, check_url_case);
+}
+
+TEST(WebUrlWpt, EveryHostOfToAscii) {
+  check_every_case("weburl WPT toascii", WEBURL_TOASCII_DATA, kToAsciiKnown, check_toascii_case);
 }
 
 }  // namespace

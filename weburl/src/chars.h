@@ -22,7 +22,7 @@ inline constexpr ByteSet kC0ControlSet = make_set("", nullptr);
 inline constexpr ByteSet kFragmentSet = make_set(" \"<>`", &kC0ControlSet);
 inline constexpr ByteSet kQuerySet = make_set(" \"#<>", &kC0ControlSet);
 inline constexpr ByteSet kSpecialQuerySet = make_set("'", &kQuerySet);
-inline constexpr ByteSet kPathSet = make_set("?`{}", &kQuerySet);
+inline constexpr ByteSet kPathSet = make_set("?^`{}", &kQuerySet);
 inline constexpr ByteSet kUserinfoSet = make_set("/:;=@[\\]^|", &kPathSet);
 
 constexpr ByteSet make_forbidden_host() {

@@ -550,7 +550,11 @@ bool Parser::step(State& state, std::size_t& p) {
       std::size_t end = p;
       for (int ch = at(end); ch != kEof && ch != '?' && ch != '#'; ch = at(++end))
         ;
-      percent_encode(in_.substr(p, end - p), kC0ControlSet, out());
+      // A space right before the query or fragment is encoded, so that the path still ends
+      // the same way once the query and fragment are removed.
+      const bool space_before_end = end > p && end < in_.size() && in_[end - 1] == ' ';
+      percent_encode(in_.substr(p, end - p - space_before_end), kC0ControlSet, out());
+      if (space_before_end) out() += "%20";
       p = end;
       if (c == kEof) return true;
       if (at(end) == '?') {
