@@ -33,6 +33,28 @@ Result<void> with_gtk(const std::shared_ptr<WindowState>& state, void (*op)(GtkW
   });
 }
 
+// Width and height that the window manager's frame adds, in logical pixels, as it publishes
+// them. The server's frame size less GTK's size would be wrong while a resize is on its way:
+// the server may have the new size already and GTK, until it handles the configure event, the
+// old one.
+std::pair<int, int> frame_size(GtkWidget* window, GdkWindow* native) {
+  GdkAtom type = nullptr;
+  gint format = 0, length = 0;
+  guchar* data = nullptr;
+  std::pair<int, int> size{0, 0};
+  if (gdk_property_get(native, gdk_atom_intern_static_string("_NET_FRAME_EXTENTS"),
+                       gdk_atom_intern_static_string("CARDINAL"), 0, 4 * 4, FALSE, &type, &format,
+                       &length, &data) &&
+      format == 32 && length >= static_cast<gint>(4 * sizeof(long))) {
+    const auto* extents = reinterpret_cast<const long*>(data);  // left, right, top, bottom
+    const int scale = std::max(1, gtk_widget_get_scale_factor(window));
+    size = {static_cast<int>((extents[0] + extents[1]) / scale),
+            static_cast<int>((extents[2] + extents[3]) / scale)};
+  }
+  g_free(data);
+  return size;
+}
+
 }  // namespace
 
 void detail::WindowState::notify(WindowEventKind kind) {
@@ -108,16 +130,12 @@ Result<void> Window::center() const {
     gdk_monitor_get_workarea(monitor, &area);
     int width = 0, height = 0;
     gtk_window_get_size(window, &width, &height);
-    int frame_width = 0, frame_height = 0;  // decorations around the inner size
-    if (native) {
-      GdkRectangle frame;
-      gdk_window_get_frame_extents(native, &frame);
-      frame_width = std::max(0, frame.width - width);
-      frame_height = std::max(0, frame.height - height);
-    }
     if (w.requested_size) std::tie(width, height) = *w.requested_size;  // resize still pending
-    width += frame_width;
-    height += frame_height;
+    if (native) {
+      const auto [frame_width, frame_height] = frame_size(w.window, native);
+      width += frame_width;
+      height += frame_height;
+    }
     gtk_window_move(window, area.x + (area.width - width) / 2, area.y + (area.height - height) / 2);
     return {};
   });

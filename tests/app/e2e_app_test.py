@@ -91,7 +91,7 @@ class ApplicationTest(e2e.TestCase):
         app, seen = self.probe()
         window = app.wait_window(title=ENGLISH)
         e2e.wait_until(window.maximized, 10, message="the main window to be maximised")
-        self.assertTrue(window.viewable())
+        e2e.wait_until(window.viewable, 10, message="the window mapped")  # listed before mapped
         hints = self.env.x.tool("xprop", "-id", window.hex, "WM_NORMAL_HINTS")
         self.assertIn("program specified minimum size: 480 by 360", hints)
         self.assertEqual(seen["href"], PANEL_URL)
@@ -103,9 +103,11 @@ class ApplicationTest(e2e.TestCase):
         # Un-maximised, it still cannot be made smaller than 480 x 360.
         self.env.x.tool("wmctrl", "-i", "-r", window.hex, "-b", "remove,maximized_vert,maximized_horz")
         e2e.wait_until(lambda: not window.maximized(), 10, message="the window to un-maximise")
+        # The window manager publishes the state before it restores the size.
+        e2e.wait_until(lambda: window.size() == (1280, 800), 10, message="the size before")
         self.env.x.tool("xdotool", "windowsize", window.hex, "100", "100")
-        time.sleep(0.5)
-        width, height = window.size()
+        width, height = e2e.wait_until(lambda: window.size() != (1280, 800) and window.size(), 10,
+                                       message="the window manager's answer to 100 x 100")
         self.assertGreaterEqual(width, 480)
         self.assertGreaterEqual(height, 360)
 
@@ -127,8 +129,14 @@ class ApplicationTest(e2e.TestCase):
         for available in (True, False):
             with self.subTest(available=available):
                 self.speech(available)
-                app, seen = self.probe()
-                self.assertEqual(seen["pong"], available)
+                since, asked = self.env.stub.mark(), len(self.env.records("which"))
+                app, _ = self.probe()
+                if available:
+                    self.env.stub.wait_report("pong", timeout=30, since=since)
+                else:  # the bridge has asked for the speech tool, and no answer came
+                    e2e.wait_until(lambda: len(self.env.records("which")) > asked, 10,
+                                   message="the look-up of the speech tool")
+                    self.assertEqual(self.env.stub.reports("pong", since=since), [])
                 app.stop()
 
     def test_title_and_boot_language_follow_the_locale(self):

@@ -42,12 +42,17 @@ class DriverTestCase(e2e.TestCase):
         """What the driver page of CHANNEL saw when it loaded."""
         return self.env.stub.wait_report("ready-" + channel, timeout=timeout, since=since)
 
+    def send(self, code, channel="main"):
+        """Hands CODE to the driver page of CHANNEL without waiting for its result: for code
+        that leaves or closes the page, whose result report may be lost with it."""
+        self.env.stub.set_reply("/cmd/next/" + channel, body=code,
+                                content_type="text/javascript", times=1)
+
     def js(self, code, channel="main", timeout=30):
         """Runs CODE (the body of an async function) in the driver page of CHANNEL and
         returns its result."""
         since = self.env.stub.mark()
-        self.env.stub.set_reply("/cmd/next/" + channel, body=code,
-                                content_type="text/javascript", times=1)
+        self.send(code, channel)
         data = self.env.stub.wait_report("result-" + channel, timeout=timeout, since=since)
         if "error" in data:
             raise AssertionError("page script failed: %s" % data["error"])

@@ -30,12 +30,12 @@ class GatesTest(DriverTestCase):
         for host in ("www.tamvo.example", "pelk.example"):
             since = self.env.stub.mark()
             channel = host.split(".")[0]
-            self.js("location.href = %r;" % driver_url(channel, host=host))
+            self.send("location.href = %r;" % driver_url(channel, host=host))
             self.wait_ready(channel, since)
             self.assertRejected(self.call("tamvo_gate_show", channel=channel), NOT_OWN_GATE)
             self.assertRejected(self.call("tamvo_app_ready", channel=channel), NOT_OWN_READY)
             since = self.env.stub.mark()
-            self.js("location.href = %r;" % driver_url("main"), channel=channel)
+            self.send("location.href = %r;" % driver_url("main"), channel=channel)
             self.wait_ready("main", since)
 
     def test_open_app_window_starts_independent_instances(self):

@@ -82,7 +82,7 @@ class PanelWindowTest(DriverTestCase):
         seen = self.wait_ready("game", since)
         self.assertEqual(seen["href"], driver_url("game"))
         game = self.env.wait_window(title=DEFAULT_TITLE, pid=app.pid)
-        self.assertTrue(game.viewable())
+        wait_for(game.viewable, message="the window mapped")  # listed before it is mapped
         for command in ("tts_available", "tamvo_window_ctl", "tamvo_open_window"):
             self.assertRejected(self.call(command, {"op": "close"}, channel="game"),
                                 "Command %s not allowed by ACL" % command)

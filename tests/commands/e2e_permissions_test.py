@@ -11,7 +11,7 @@ from commands_e2e import DriverTestCase, driver_url
 PROBE = """
 const result = {};
 result.location = await new Promise((resolve) => navigator.geolocation.getCurrentPosition(
-    () => resolve('position'), (e) => resolve('error ' + e.code), {timeout: 5000}));
+    () => resolve('position'), (e) => resolve('error ' + e.code)));
 try {
   (await navigator.mediaDevices.getUserMedia({video: true})).getTracks().forEach((t) => t.stop());
   result.camera = 'stream';
@@ -32,7 +32,7 @@ class PermissionTest(DriverTestCase):
 
     def navigate(self, channel, host, source="main"):
         since = self.env.stub.mark()
-        self.js("location.href = %r;" % driver_url(channel, host=host), channel=source)
+        self.send("location.href = %r;" % driver_url(channel, host=host), channel=source)
         self.wait_ready(channel, since)
 
     def test_the_panel_host_may_use_camera_and_location(self):

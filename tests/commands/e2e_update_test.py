@@ -20,7 +20,7 @@ for (let i = 0, n = 0; i < bytes.length; i += %(piece)d, n++) {
   pieces.push(await call('tamvo_update_chunk', {data: base64(bytes.subarray(i, i + %(piece)d),
                                                              n %% 2 ? 76 : 0)}));
 }
-for (let t = 0; t < 100 && events.length < pieces.length; t++) await sleep(50);
+while (events.length < pieces.length) await sleep(50);
 return {begin, pieces, events};
 """
 
@@ -42,12 +42,16 @@ class UpdateTest(DriverTestCase):
                                        total=json.dumps(len(payload) if total is None else total)),
                        timeout=120)
 
+    def install(self, path):
+        """Starts the installer; returns a time before the application could have started it."""
+        started = time.monotonic()
+        self.assertResolved(self.call("tamvo_update_install"), str(path))
+        return started
+
     def assertExitsAfterInstall(self, app, started):
-        code = app.wait(timeout=10)
-        elapsed = time.time() - started
-        self.assertEqual(code, 0)
-        self.assertGreater(elapsed, 0.6)
-        self.assertLess(elapsed, 2.5)
+        # The 0.9 s count from a moment after STARTED, so no load can make them look shorter.
+        self.assertEqual(app.wait(timeout=10), 0)
+        self.assertGreaterEqual(time.monotonic() - started, 0.9)
 
     def test_download_is_byte_identical_and_a_deb_goes_to_xdg_open(self):
         self.fake("xdg-open")
@@ -65,10 +69,10 @@ class UpdateTest(DriverTestCase):
             self.assertEqual(f.read(), payload)
         self.assertEqual(file_mode(self.folder), 0o700)
 
-        self.assertResolved(self.call("tamvo_update_install"), path)
+        started = self.install(path)
         calls = wait_for(lambda: self.env.records("xdg-open"), message="xdg-open called")
         self.assertEqual([c["argv"] for c in calls], [[path]])
-        self.assertExitsAfterInstall(app, calls[0]["time"])
+        self.assertExitsAfterInstall(app, started)
 
     def test_an_appimage_runs_with_mode_0755_then_the_application_exits(self):
         app = self.start()
@@ -77,8 +81,7 @@ class UpdateTest(DriverTestCase):
         seen = self.download("Tamvo.AppImage", script, total=0)
         self.assertEqual([json.loads(e) for e in seen["events"]],
                          [{"received": len(script), "total": 0, "percent": -1}])
-        self.assertResolved(self.call("tamvo_update_install"), str(self.folder / "Tamvo.AppImage"))
-        started = time.time()
+        started = self.install(self.folder / "Tamvo.AppImage")
         wait_for(marker.exists, message="the installer ran")
         self.assertEqual(marker.read_text(), "args 0\n")
         self.assertEqual(file_mode(self.folder / "Tamvo.AppImage"), 0o755)

@@ -15,10 +15,15 @@ class WindowCtlTest(DriverTestCase):
     def wait_size(self, window, size):
         wait_for(lambda: window.size() == size, message="size %s (is %s)" % (size, window.size()))
 
-    def assertCentred(self, window):
-        x, y, w, h = window.geometry()
-        self.assertLess(abs(x + w / 2 - SCREEN[0] / 2), 40, window.geometry())
-        self.assertLess(abs(y + h / 2 - SCREEN[1] / 2), 40, window.geometry())
+    def wait_centred(self, window):
+        # Size and position reach the window manager as separate requests.
+        def centred():
+            x, y, w, h = window.geometry()
+            return abs(x + w / 2 - SCREEN[0] / 2) < 40 and abs(y + h / 2 - SCREEN[1] / 2) < 40
+        try:
+            wait_for(centred, message="centred")
+        except TimeoutError:
+            self.fail("not centred: %s" % (window.geometry(),))
 
     def open_battle(self):
         since = self.env.stub.mark()
@@ -34,11 +39,11 @@ class WindowCtlTest(DriverTestCase):
         self.assertResolved(self.ctl("size", width=800, height=600))
         self.wait_size(main, (800, 600))
         self.assertFalse(main.maximized())
-        self.assertCentred(main)
+        self.wait_centred(main)
 
         self.assertResolved(self.ctl("size"))
         self.wait_size(main, (1280, 800))
-        self.assertCentred(main)
+        self.wait_centred(main)
 
         self.assertResolved(self.ctl("size", width=100, height=100))  # 320 x 240, but at least
         self.wait_size(main, (480, 360))                             # the main window's minimum
@@ -73,7 +78,7 @@ class WindowCtlTest(DriverTestCase):
         wait_for(main.active, message="main window in front")
 
         # The page goes with its window, so nothing waits for the answer.
-        self.js("call('tamvo_window_ctl', {op: 'close'});", channel="battle")
+        self.send("call('tamvo_window_ctl', {op: 'close'});", channel="battle")
         wait_for(lambda: not battle.exists(), message="window closed")
         self.assertTrue(main.exists())
 

@@ -93,12 +93,12 @@ class EnvironmentTest(e2e.TestCase):
         app.wait_output(r"load-finished " + PAGE, stream="stdout")
         window = app.wait_window(title="tamvo-webview-probe")
         self.assertEqual(window.pid(), app.pid)
-        self.assertTrue(window.viewable())
+        e2e.wait_until(window.viewable, 10, message="the window mapped")  # listed before mapped
         self.assertTrue(window.decorated())
         self.assertEqual(window.size(), (800, 600))
 
         # The page's own colours are on the screen: background, box, text.
-        shot = window.screenshot(e2e.artifacts_dir() / "probe-window.png")
+        shot = window.screenshot(self.env.work / "probe-window.png")  # read back: private
         for x, y, colour in ((600, 400, (0x2a, 0x5d, 0xb0)), (100, 180, (0xf0, 0xc0, 0x20))):
             got = e2e.wait_until(lambda: self.near(e2e.pixel(window.screenshot(shot), x, y),
                                                    colour), 10, 0.2, "page colours")

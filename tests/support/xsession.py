@@ -177,7 +177,11 @@ class XSession:
         path = pathlib.Path(path)
         path.parent.mkdir(parents=True, exist_ok=True)
         target = "root" if window is None else "0x%x" % int(window)
-        self.tool("import", "-window", target, str(path), timeout=30)
+        # Written aside and renamed: a reader (another copy of the test, too) never sees half.
+        partial = path.with_name(".%s.%s" % (os.urandom(6).hex(), path.name))
+        self.tool("import", "-window", target, "%s:%s" % (path.suffix[1:] or "png", partial),
+                  timeout=30)
+        os.replace(partial, path)
         return path
 
     def keys(self, *keys):

@@ -92,8 +92,8 @@ class ShellTest(e2e.TestCase):
                 app.stop()
 
     def test_pending_load_lends_no_rights(self):
-        self.env.stub.set_reply("/shell/slow", 200, body="<p>slow</p>", content_type="text/html",
-                                delay=3)
+        # The load never commits, so the refused page lives to report what it saw.
+        self.env.stub.set_reply("/shell/slow", 200, hang=True)
         app = self.host(("main", "https://other.example/shell/api.html?suite=sneak&target="
                          + e2e.PLATFORM_HOST))
         seen = self.report("sneak-unknown")
@@ -115,8 +115,9 @@ class ShellTest(e2e.TestCase):
         main = self.report("main-done-main")
         # The main page stopped listening after the first event.
         self.assertEqual(main, [{"event": "e2e/ping", "payload": {"n": 1, "s": "ünï"}}])
-        other = [e["data"]["payload"]["n"] for e in self.env.stub.reports("event-private-2")]
-        self.assertEqual(other, [1, 2])
+        other = lambda: [e["data"]["payload"]["n"] for e in self.env.stub.reports("event-private-2")]
+        e2e.wait_until(lambda: len(other()) >= 2, 10, 0.1, "both events in the other window")
+        self.assertEqual(other(), [1, 2])
 
     def test_window_operations_from_a_worker(self):
         app = self.host(("main", PAGE + "ops"))
@@ -127,6 +128,20 @@ class ShellTest(e2e.TestCase):
         self.assertEqual(ops["url"], PAGE + "ops")
         window = app.wait_window()
         e2e.wait_until(lambda: window.size() == (500, 400), 10, 0.1, "the new inner size")
+
+    def test_centre_while_a_resize_is_on_its_way(self):
+        app = self.host(("main", PAGE + "centre"))
+        self.assertEqual(self.report("centre-main"), {"ok": None})
+        window = app.wait_window()
+        e2e.wait_until(lambda: window.size() == (1000, 800), 10, 0.1, "the new inner size")
+
+        def centred():
+            x, y, w, h = window.geometry()
+            return abs(x + w / 2 - 640) < 20 and abs(y + h / 2 - 512) < 20
+        try:
+            e2e.wait_until(centred, 10, 0.1, "centred")
+        except TimeoutError:
+            self.fail("not centred: %s" % (window.geometry(),))
 
     def test_late_answer_after_close(self):
         app = self.host(("main", PAGE + "alive"), ("private-late", PAGE + "late"))

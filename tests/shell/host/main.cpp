@@ -85,6 +85,24 @@ Json worker_window_ops(shell::Window window) {
   return report;
 }
 
+// Centres the window while the window manager has applied a resize that GTK has not heard of
+// yet: its configure event stays queued while this runs on the main thread.
+shell::Result<void> center_after_server_resize(const shell::Window& window, int width, int height) {
+  if (auto sized = window.set_inner_size(width, height); !sized) return sized;
+  auto applied = window.with_webview([width, height](WebKitWebView* view) {
+    GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(view));
+    gtk_container_check_resize(GTK_CONTAINER(top));  // sends the resize now
+    int server_width = 0, server_height = 0;
+    while (server_width != width || server_height != height) {
+      g_usleep(1000);
+      gdk_window_get_geometry(gtk_widget_get_window(top), nullptr, nullptr, &server_width,
+                              &server_height);  // asks the X server
+    }
+  });
+  if (!applied) return applied;
+  return window.center();
+}
+
 bool handle(Invoke call) {
   const std::string& name = call.command();
   if (name == "test_echo") {
@@ -128,6 +146,13 @@ bool handle(Invoke call) {
     shell::spawn([window = window.value(), responder = call.responder()] {
       responder.resolve(worker_window_ops(window));
     });
+  } else if (name == "test_center_after_server_resize") {
+    auto centred = center_after_server_resize(call.window().value(), 1000, 800);
+    if (centred.ok()) {
+      call.responder().resolve(nullptr);
+    } else {
+      call.responder().reject(centred.error().message);
+    }
   } else if (name == "test_emit") {
     // Emitted from a worker thread, to every listener in every window.
     shell::spawn([app = call.app(), event = text_arg(call, "event"), payload = arg(call, "payload"),
@@ -175,7 +200,7 @@ const char* const kTestCommands[] = {
     "test_echo",           "test_answer", "test_bytes",
     "test_record",         "test_info",   "test_open_window",
     "test_worker_ops",     "test_emit",   "test_close_then_answer",
-    "test_blocking_fails", "test_exit",
+    "test_blocking_fails", "test_exit",   "test_center_after_server_resize",
 };
 
 // The host's commands get the grants of an application command of the real tables.

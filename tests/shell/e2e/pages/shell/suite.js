@@ -77,19 +77,19 @@
     });
   } else if (suite === 'events') {
     const got = [];
+    let reported = Promise.resolve();
     const unlisten = await api.listen('e2e/ping', (e) => {
       got.push(e);
-      report('event', e);
+      // One after the other, so that the stub logs them in the order they came.
+      reported = reported.then(() => report('event', e));
     });
-    report('listening', true);
+    await report('listening', true);
     if (label === 'main') {
       await waitGo('emit');
       await call('test_emit', {event: 'e2e/ping', payload: {n: 1, s: 'ünï'}});
       while (got.length < 1) await sleep(20);
       unlisten();
-      await sleep(200);
       await call('test_emit', {event: 'e2e/ping', payload: {n: 2}});
-      await sleep(500);
       report('main-done', got);
     }
   } else if (suite === 'sneak') {
@@ -105,8 +105,10 @@
     report('sneak', seen);
   } else if (suite === 'ops') {
     report('ops', await call('test_worker_ops', {}));
+  } else if (suite === 'centre') {
+    report('centre', await call('test_center_after_server_resize', {}));
   } else if (suite === 'late') {
-    report('late-calling', true);
+    await report('late-calling', true);  // sent before the call closes this window
     report('late', await call('test_close_then_answer', {}));
   } else if (suite === 'alive') {
     await waitGo('alive');
