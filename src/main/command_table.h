@@ -1,38 +1,18 @@
-// The page commands the application handles, matched by exact name.
+// Every page command the application answers: the features' rows, gathered at compile time, and
+// the exact match of a name against them.
 #pragma once
 
-#include <cstdint>
-#include <optional>
+#include <span>
 #include <string_view>
+
+#include "command_row.h"
 
 namespace tamvo {
 
-enum class Command : std::uint8_t {
-  TtsStop,
-  TtsSpeak,
-  TtsAvailable,
-  GateOpen,
-  GateShow,
-  AppReady,
-  WindowCtl,
-  OpenWindow,
-  SigninMint,
-  UpdateBegin,
-  UpdateChunk,
-  SigninShare,
-  SigninState,
-  SigninForget,
-  UpdateInstall,
-  OpenAppWindow,
-  SigninForgetHere,
-};
+// All rows, ordered by name length.
+std::span<const CommandRow> command_rows() noexcept;
 
-inline constexpr std::size_t COMMAND_COUNT = 17;
-
-// The command's name as pages send it.
-std::string_view command_name(Command command) noexcept;
-
-// Exact, case-sensitive match of the whole name; allocates nothing.
-std::optional<Command> match_command(std::string_view name) noexcept;
+// The row of exactly this name (whole, case-sensitive), or null; allocates nothing.
+const CommandRow* match_command(std::string_view name) noexcept;
 
 }  // namespace tamvo

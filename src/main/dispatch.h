@@ -1,4 +1,4 @@
-// The application's invoke handler: the 17 page commands by name.
+// The application's invoke handler: the page commands of command_table.h, by name.
 #pragma once
 
 #include "shell/invoke.h"

@@ -1,5 +1,6 @@
-// The page commands of the shared sign-in. "tamvo_signin_state" runs inline; the others run as
-// tasks, whose key-ring, file and network work goes to the blocking pool.
+// The page commands of the shared sign-in.
+#include "signin_commands.h"
+
 #include <string>
 #include <string_view>
 #include <utility>
@@ -7,14 +8,12 @@
 #include <weburl/url.h>
 
 #include "args.h"
-#include "command_handlers.h"
 #include "job_runner.h"
 #include "last_signed_out.h"
 #include "net/shared_dir.h"
 #include "net/signin_config.h"
 #include "net/signout_marker.h"
 #include "own_page.h"
-#include "shell/runtime.h"
 #include "signin_hooks.h"
 #include "signin_jobs.h"
 #include "signin_log.h"
@@ -77,26 +76,14 @@ void sign_this_window_out(const shell::Window& window) {
   if (const auto panel = weburl::parse(PANEL_URL)) (void)window.navigate(panel->href());
 }
 
-void forget_here(const shell::Invoke& call) {
-  const auto window = call.window();
-  if (!window) return call.responder().reject(window.error().message);
-  if (!is_own_app_page(window.value())) return call.responder().reject(std::string(NOT_OWN_PAGE));
-  forget_shared_signin([window = window.value(), responder = call.responder()](JobResult result) {
-    if (result) sign_this_window_out(window);
-    answer(responder, result);
-  });
-}
-
 }  // namespace
 
 void tamvo_signin_mint(shell::Invoke call) {
-  shell::spawn(
-      [call = std::move(call)] { run_record_command(call, "access", app_signin::run_mint_job); });
+  run_record_command(call, "access", app_signin::run_mint_job);
 }
 
-void spawn_signin_share(shell::Invoke call) {
-  shell::spawn(
-      [call = std::move(call)] { run_record_command(call, "ticket", app_signin::run_adopt_job); });
+void tamvo_signin_share(shell::Invoke call) {
+  run_record_command(call, "ticket", app_signin::run_adopt_job);
 }
 
 void tamvo_signin_state(shell::Invoke call) {
@@ -114,12 +101,18 @@ void tamvo_signin_state(shell::Invoke call) {
   responder.resolve(shell::Json{{"signed_in", signed_in}});
 }
 
-void spawn_signin_forget(shell::Invoke call) {
-  shell::spawn([responder = call.responder()] { forget_shared_signin(answer_with(responder)); });
+void tamvo_signin_forget(shell::Invoke call) {
+  forget_shared_signin(answer_with(call.responder()));
 }
 
-void spawn_signin_forget_here(shell::Invoke call) {
-  shell::spawn([call = std::move(call)] { forget_here(call); });
+void tamvo_signin_forget_here(shell::Invoke call) {
+  const auto window = call.window();
+  if (!window) return call.responder().reject(window.error().message);
+  if (!is_own_app_page(window.value())) return call.responder().reject(std::string(NOT_OWN_PAGE));
+  forget_shared_signin([window = window.value(), responder = call.responder()](JobResult result) {
+    if (result) sign_this_window_out(window);
+    answer(responder, result);
+  });
 }
 
 }  // namespace tamvo::commands

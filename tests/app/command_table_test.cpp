@@ -8,39 +8,18 @@
 namespace tamvo {
 namespace {
 
-constexpr std::string_view NAMES[] = {
-    "tts_stop",
-    "tts_speak",
-    "tts_available",
-    "tamvo_gate_open",
-    "tamvo_gate_show",
-    "tamvo_app_ready",
-    "tamvo_window_ctl",
-    "tamvo_open_window",
-    "tamvo_signin_mint",
-    "tamvo_update_begin",
-    "tamvo_update_chunk",
-    "tamvo_signin_share",
-    "tamvo_signin_state",
-    "tamvo_signin_forget",
-    "tamvo_update_install",
-    "tamvo_open_app_window",
-    "tamvo_signin_forget_here",
-};
-
-TEST(MatchCommand, EveryNameMatchesItselfOnly) {
-  std::set<Command> seen;
-  for (std::string_view name : NAMES) {
-    const auto command = match_command(name);
-    ASSERT_TRUE(command.has_value()) << name;
-    EXPECT_EQ(command_name(*command), name);
-    seen.insert(*command);
+TEST(MatchCommand, EveryNameMatchesItsOwnRowOnly) {
+  std::set<std::string_view> names;
+  for (const CommandRow& row : command_rows()) {
+    EXPECT_EQ(match_command(row.name), &row) << row.name;
+    names.insert(row.name);
   }
-  EXPECT_EQ(seen.size(), COMMAND_COUNT);
+  EXPECT_EQ(names.size(), command_rows().size());
 }
 
 TEST(MatchCommand, NearMissesNeverMatch) {
-  for (std::string_view name : NAMES) {
+  for (const CommandRow& row : command_rows()) {
+    const std::string_view name = row.name;
     std::string upper(name);
     upper[0] = static_cast<char>(upper[0] - 'a' + 'A');
     std::string last_upper(name);
@@ -58,6 +37,14 @@ TEST(MatchCommand, NearMissesNeverMatch) {
         "tamvo_signin_forget_herex", "tamvo_signin_forget_here_and_there"}) {
     EXPECT_FALSE(match_command(other)) << other;
   }
+}
+
+TEST(MatchCommand, GateShowIsGateOpen) {
+  const CommandRow* show = match_command("tamvo_gate_show");
+  const CommandRow* open = match_command("tamvo_gate_open");
+  ASSERT_TRUE(show && open);
+  EXPECT_EQ(show->handler, open->handler);
+  EXPECT_EQ(show->runs, open->runs);
 }
 
 }  // namespace

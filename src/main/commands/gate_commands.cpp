@@ -1,6 +1,7 @@
 // "tamvo_gate_open" (also called as "tamvo_gate_show") and "tamvo_app_ready": inline, for the
 // own page only.
-#include "command_handlers.h"
+#include "gate_commands.h"
+
 #include "own_page.h"
 #include "reply.h"
 

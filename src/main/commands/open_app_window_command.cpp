@@ -1,7 +1,7 @@
 // "tamvo_open_app_window": starts another, independent instance on a panel address.
 #include "args.h"
 #include "child_process.h"
-#include "command_handlers.h"
+#include "gate_commands.h"
 #include "panel_address.h"
 #include "reply.h"
 

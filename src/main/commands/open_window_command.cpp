@@ -1,18 +1,16 @@
 // "tamvo_open_window": opens a panel window on an https page of the panel's host, or brings
 // the window of that label to the front. A task: the shell builds windows on the main thread.
 #include "args.h"
-#include "command_handlers.h"
 #include "panel_address.h"
 #include "panel_window_settings.h"
 #include "prelude.h"
 #include "reply.h"
 #include "shell/app.h"
-#include "shell/runtime.h"
+#include "window_commands.h"
 
 namespace tamvo::commands {
-namespace {
 
-void open_window(const shell::Invoke& call) {
+void tamvo_open_window(shell::Invoke call) {
   const shell::App app = call.app();
   const auto url = args::read_string(call, "url");
   if (!url) return reject(call, url.error().message);
@@ -58,12 +56,6 @@ void open_window(const shell::Invoke& call) {
   if (!built) return reject(call, built.error().message);
   built.value().set_focus();
   call.responder().resolve(nullptr);
-}
-
-}  // namespace
-
-void tamvo_open_window(shell::Invoke call) {
-  shell::spawn([call = std::move(call)] { open_window(call); });
 }
 
 }  // namespace tamvo::commands

@@ -1,6 +1,7 @@
 // "tts_stop", "tts_speak" and "tts_available": inline, on the main thread.
+#include "speech_commands.h"
+
 #include "args.h"
-#include "command_handlers.h"
 #include "reply.h"
 #include "speech_tool.h"
 

@@ -8,7 +8,6 @@
 #include <thread>
 
 #include "args.h"
-#include "command_handlers.h"
 #include "fatal.h"
 #include "reply.h"
 #include "update_steps.h"

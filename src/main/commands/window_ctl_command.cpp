@@ -1,9 +1,8 @@
 // "tamvo_window_ctl": sizes, closes, frames, maximises, fills the screen with or raises the
 // calling window. A task: window operations are carried out on the main thread by the shell.
 #include "args.h"
-#include "command_handlers.h"
 #include "reply.h"
-#include "shell/runtime.h"
+#include "window_commands.h"
 #include "window_ctl_op.h"
 
 namespace tamvo::commands {
@@ -37,7 +36,9 @@ shell::Result<void> run_op(const shell::Window& window, WindowOp op, std::option
   return {};
 }
 
-void window_ctl(const shell::Invoke& call) {
+}  // namespace
+
+void tamvo_window_ctl(shell::Invoke call) {
   const shell::Result<shell::Window> window = call.window();
   if (!window) return reject(call, window.error().message);
   const auto op = args::read_string(call, "op");
@@ -50,12 +51,6 @@ void window_ctl(const shell::Invoke& call) {
   const std::optional<WindowOp> known = parse_window_op(op.value());
   if (!known) return reject(call, std::string(UNKNOWN_WINDOW_OP));
   answer_null(call, run_op(window.value(), *known, width.value(), height.value()));
-}
-
-}  // namespace
-
-void tamvo_window_ctl(shell::Invoke call) {
-  shell::spawn([call = std::move(call)] { window_ctl(call); });
 }
 
 }  // namespace tamvo::commands
