@@ -42,7 +42,7 @@ std::string assemble(const weburl::Url& url) {
 void check_round_trip(const weburl::Url& url) {
   check(assemble(url) == url.href());
   const auto again = weburl::parse(url.href());
-  check(again.has_value());
+  check(again.ok());
   check(again->href() == url.href());
   check(again->origin() == url.origin());
 }
@@ -51,11 +51,10 @@ void check_round_trip(const weburl::Url& url) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);
-  std::string error;
-  if (const auto url = weburl::parse(input, nullptr, &error)) {
+  if (const auto url = weburl::parse(input)) {
     check_round_trip(*url);
   } else {
-    check(!error.empty());
+    check(!url.error().empty());
   }
 
   static const weburl::Url bases[] = {

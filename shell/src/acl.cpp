@@ -119,7 +119,9 @@ std::vector<const ResolvedCommand*> AccessAuthority::check(std::string_view key,
   if (entry == allowed.end()) return admitted;
   std::optional<weburl::Url> own_parse;
   const weburl::Url* url = origin.parsed;
-  if (!origin.local && !url && (own_parse = weburl::parse(origin.url))) url = &*own_parse;
+  if (!origin.local && !url) {
+    if (auto parsed = weburl::parse(origin.url)) url = &own_parse.emplace(std::move(*parsed));
+  }
   if (auto deny = denied.find(key); deny != denied.end()) {
     for (const ResolvedCommand& grant : deny->second)
       if (admits(grant, window_label, webview_label, origin.local, url)) return admitted;

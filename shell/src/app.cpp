@@ -1,9 +1,11 @@
 // The application: building it from the context, its event loop, exit and managed state.
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
+#include "base/errno_text.h"
 #include "internal.h"
 
 namespace shell {
@@ -117,7 +119,8 @@ Result<Application> Builder::build(AppContext context) {
 
   std::string data_dir = website_data_dir(app->context.config.identifier);
   if (g_mkdir_with_parents(data_dir.c_str(), 0700) != 0)
-    return Error{"cannot create the website data folder " + data_dir + ": " + g_strerror(errno)};
+    return Error{"cannot create the website data folder " + data_dir + ": " +
+                 base::errno_text(errno)};
   WebKitWebsiteDataManager* data = webkit_website_data_manager_new(
       "base-data-directory", data_dir.c_str(), "base-cache-directory",
       (data_dir + "/cache").c_str(), nullptr);

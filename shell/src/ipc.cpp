@@ -210,7 +210,8 @@ bool is_local_page(const std::optional<weburl::Url>& url) {
 
 void set_committed_uri(WindowState& window, const char* uri) {
   window.committed_uri = uri ? uri : "";
-  window.committed_url = weburl::parse(window.committed_uri);
+  window.committed_url.reset();
+  if (auto parsed = weburl::parse(window.committed_uri)) window.committed_url = std::move(*parsed);
 }
 
 }  // namespace detail

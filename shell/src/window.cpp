@@ -156,9 +156,8 @@ Result<std::string> Window::url() const {
 }
 
 Result<void> Window::navigate(const std::string& url) const {
-  std::string error;
-  auto parsed = weburl::parse(url, nullptr, &error);
-  if (!parsed) return Error{"invalid address `" + url + "`: " + error};
+  auto parsed = weburl::parse(url);
+  if (!parsed) return Error{"invalid address `" + url + "`: " + parsed.error()};
   return on_window(state_, [href = parsed->href()](WindowState& w) -> Result<void> {
     webkit_web_view_load_uri(w.view, href.c_str());
     return {};

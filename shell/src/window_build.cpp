@@ -115,9 +115,8 @@ Result<std::string> page_address(const std::variant<ExternalPage, LocalPage>& pa
     return std::string(kLocalScheme) + "://localhost/" + std::string(path);
   }
   const std::string& text = std::get<ExternalPage>(page).url;
-  std::string error;
-  auto url = weburl::parse(text, nullptr, &error);
-  if (!url) return Error{"invalid page address `" + text + "`: " + error};
+  auto url = weburl::parse(text);
+  if (!url) return Error{"invalid page address `" + text + "`: " + url.error()};
   return url->href();
 }
 

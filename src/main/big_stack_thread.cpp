@@ -2,8 +2,7 @@
 
 #include <pthread.h>
 
-#include <cstring>
-
+#include "base/errno_text.h"
 #include "fatal.h"
 
 namespace tamvo {
@@ -17,7 +16,7 @@ void* run_job(void* job) {
 }
 
 [[noreturn]] void cannot_create(int error) {
-  fatal_stop("unable to create thread with 8MiB stack", std::strerror(error));
+  fatal_stop("unable to create thread with 8MiB stack", base::errno_text(error));
 }
 
 }  // namespace

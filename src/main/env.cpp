@@ -2,10 +2,10 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 
+#include "base/errno_text.h"
+#include "base/utf8.h"
 #include "fatal.h"
-#include "url/unicode_text.h"
 
 namespace tamvo {
 
@@ -32,7 +32,7 @@ bool env_present(std::string_view name) { return raw_env(name).has_value(); }
 
 std::optional<std::string> read_env_utf8(std::string_view name) {
   auto value = raw_env(name);
-  if (value && !signin::is_valid_utf8(*value)) return std::nullopt;
+  if (value && !base::is_valid_utf8(*value)) return std::nullopt;
   return value;
 }
 
@@ -49,7 +49,7 @@ void set_env_flag(std::string_view name) {
     error = errno;
   }
   if (result != 0) {
-    fatal_stop("failed to set environment variable `" + key + "`", std::strerror(error));
+    fatal_stop("failed to set environment variable `" + key + "`", base::errno_text(error));
   }
 }
 

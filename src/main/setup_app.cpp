@@ -37,9 +37,8 @@ bool begins_with_http(std::string_view address) {
 std::variant<shell::ExternalPage, shell::LocalPage> main_window_page(
     const std::string& window_address) {
   if (!begins_with_http(window_address)) return shell::LocalPage{"index.html"};
-  std::string error;
-  const auto parsed = weburl::parse(window_address, nullptr, &error);
-  if (!parsed) fatal_stop("invalid start address", error);
+  const auto parsed = weburl::parse(window_address);
+  if (!parsed) fatal_stop("invalid start address", parsed.error());
   return shell::ExternalPage{parsed->href()};
 }
 

@@ -4,13 +4,13 @@
 
 #include <weburl/url.h>
 
-#include "url/unicode_text.h"
+#include "base/utf8.h"
 
 namespace tamvo {
 
 std::string choose_start_address(std::optional<std::string_view> first_argument) {
   const std::string fallback(PANEL_URL);
-  if (!first_argument || !signin::is_valid_utf8(*first_argument)) return fallback;
+  if (!first_argument || !base::is_valid_utf8(*first_argument)) return fallback;
   const auto argument = weburl::parse(*first_argument);
   const auto panel = weburl::parse(PANEL_URL);
   if (!argument || !panel || argument->scheme() != "https") return fallback;

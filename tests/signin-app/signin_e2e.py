@@ -18,6 +18,7 @@ import time
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "support"))
 import e2e  # noqa: E402
+from secret_scan import percent_encode, secrets_in  # noqa: E402,F401 (tests use percent_encode)
 
 PAGES = e2e.here(__file__) / "pages"
 PANEL_PATH = "/app/brevanta?standalone=1&sv=1.0.0.8"
@@ -40,13 +41,6 @@ def token(kind):
     """A fresh value of the token alphabet, recognisable in a scan."""
     return "%s-%s" % (kind, secrets.token_hex(12))
 
-
-def percent_encode(text):
-    out = []
-    for b in text.encode("utf-8"):
-        c = chr(b)
-        out.append(c if c.isascii() and (c.isalnum() or c in "-._~") else "%%%02X" % b)
-    return "".join(out)
 
 
 def signin_lines(app):
@@ -292,13 +286,7 @@ class SecretScan:
     def leaks(self, apps=()):
         texts = self.outputs + [(a.name + " stdout", a.stdout) for a in apps] + \
             [(a.name + " stderr", a.stderr) for a in apps]
-        found = []
-        for name, text in texts:
-            for value in self.values:
-                for form in (value, percent_encode(value)):
-                    if form in text:
-                        found.append((name, value))
-        return found
+        return [(name, value) for name, text in texts for value in secrets_in(text, self.values)]
 
 
 class SigninTestCase(e2e.TestCase):

@@ -10,20 +10,21 @@
 #include <chrono>
 #include <cstdint>
 #include <ctime>
+#include <filesystem>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "temp_dir.h"
+#include "test_dirs.h"
 
 namespace tamvo::signin {
 namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
-using signin_test::read_file;
-using signin_test::TempDir;
+using tamvo::testing::read_file;
+using tamvo::testing::TempDir;
 
 std::timespec now_plus(std::chrono::nanoseconds offset) {
   std::timespec now{};
@@ -47,8 +48,8 @@ std::timespec mtime_of(const std::string& path) {
 
 // A lock file left by another process, as its content would be.
 std::string plant_lock(const TempDir& dir, std::chrono::nanoseconds age) {
-  const std::string path = dir / "device.lock";
-  signin_test::write_file(path, "4242\n");
+  const std::string path = dir.file("device.lock");
+  tamvo::testing::write_file(path, "4242\n");
   set_mtime(path, now_plus(-age));
   return path;
 }
@@ -85,7 +86,7 @@ TEST(LockIsStale, OnlyMoreThanTwentySecondsCounts) {
 
 TEST(DeviceLock, CreatesTheFileWithTheProcessIdAndPrivateDirectory) {
   TempDir temp;
-  const std::string dir = temp / "shared";
+  const std::string dir = temp.file("shared");
   ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
   const mode_t old_mask = umask(022);
   auto lock = acquire_device_lock(dir, kLockWait);
@@ -94,28 +95,28 @@ TEST(DeviceLock, CreatesTheFileWithTheProcessIdAndPrivateDirectory) {
   EXPECT_TRUE(lock.value().held());
   EXPECT_EQ(lock.value().path(), dir + "/device.lock");
   EXPECT_EQ(read_file(dir + "/device.lock"), std::to_string(getpid()) + "\n");
-  EXPECT_EQ(signin_test::mode_of(dir + "/device.lock"), 0644u);
-  EXPECT_EQ(signin_test::mode_of(dir), 0700u);  // set even though it existed before
+  EXPECT_EQ(tamvo::testing::mode_of(dir + "/device.lock"), 0644u);
+  EXPECT_EQ(tamvo::testing::mode_of(dir), 0700u);  // set even though it existed before
 
   lock.value().release();
   EXPECT_FALSE(lock.value().held());
   EXPECT_FALSE(std::filesystem::exists(dir + "/device.lock"));
 
   // A second release leaves a lock that someone else took meanwhile.
-  signin_test::write_file(dir + "/device.lock", "77\n");
+  tamvo::testing::write_file(dir + "/device.lock", "77\n");
   lock.value().release();
   EXPECT_TRUE(std::filesystem::exists(dir + "/device.lock"));
 }
 
 TEST(DeviceLock, CreatesMissingDirectoriesAndFailsBelowAFileAtOnce) {
   TempDir temp;
-  auto lock = acquire_device_lock(temp / "a/b", 0s);
+  auto lock = acquire_device_lock(temp.file("a/b"), 0s);
   ASSERT_TRUE(lock);
-  EXPECT_TRUE(std::filesystem::exists(temp / "a/b/device.lock"));
+  EXPECT_TRUE(std::filesystem::exists(temp.file("a/b/device.lock")));
 
-  signin_test::write_file(temp / "file", "x");
+  tamvo::testing::write_file(temp.file("file"), "x");
   const auto start = Clock::now();
-  const auto refused = acquire_device_lock(temp / "file/sub", kLockWait);
+  const auto refused = acquire_device_lock(temp.file("file/sub"), kLockWait);
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error().kind, LockError::Kind::Io);
   EXPECT_FALSE(refused.error().text.empty());
@@ -125,7 +126,7 @@ TEST(DeviceLock, CreatesMissingDirectoriesAndFailsBelowAFileAtOnce) {
 TEST(DeviceLock, GuardReleasesWhenDestroyed) {
   TempDir temp;
   { auto lock = acquire_device_lock(temp.path(), 0s); }
-  EXPECT_FALSE(std::filesystem::exists(temp / "device.lock"));
+  EXPECT_FALSE(std::filesystem::exists(temp.file("device.lock")));
 }
 
 TEST(DeviceLock, TakesOverAStaleFileAtOnce) {
@@ -134,7 +135,7 @@ TEST(DeviceLock, TakesOverAStaleFileAtOnce) {
   // With no wait at all, only a retry straight after the removal can succeed.
   auto lock = acquire_device_lock(temp.path(), 0s);
   ASSERT_TRUE(lock);
-  EXPECT_EQ(read_file(temp / "device.lock"), std::to_string(getpid()) + "\n");
+  EXPECT_EQ(read_file(temp.file("device.lock")), std::to_string(getpid()) + "\n");
 }
 
 TEST(DeviceLock, WaitsOnFreshAndFutureFilesAndLeavesThem) {
@@ -192,7 +193,7 @@ TEST(DeviceLock, KilledHoldersLockIsTakenAfterTwentySecondsNotBefore) {
   close(ready[0]);
   close(ready[1]);
 
-  const std::string path = temp / "device.lock";
+  const std::string path = temp.file("device.lock");
   ASSERT_EQ(read_file(path), std::to_string(holder) + "\n");
   // The age is read from the file's time, so moving that time stands in for waiting.
   set_mtime(path, now_plus(-19500ms));
@@ -210,16 +211,16 @@ TEST(DeviceLock, ReleaseLeavesALockThatAnotherProcessTookOver) {
   auto first = acquire_device_lock(temp.path(), 0s);
   ASSERT_TRUE(first);
   // The first holder overstays: its file looks abandoned, and a second process takes over.
-  set_mtime(temp / "device.lock", now_plus(-30s));
+  set_mtime(temp.file("device.lock"), now_plus(-30s));
   auto second = acquire_device_lock(temp.path(), 0s);
   ASSERT_TRUE(second);
 
   first.value().release();
-  EXPECT_TRUE(std::filesystem::exists(temp / "device.lock"));
+  EXPECT_TRUE(std::filesystem::exists(temp.file("device.lock")));
   EXPECT_FALSE(acquire_device_lock(temp.path(), 0s));  // still the second one's
 
   second.value().release();
-  EXPECT_FALSE(std::filesystem::exists(temp / "device.lock"));
+  EXPECT_FALSE(std::filesystem::exists(temp.file("device.lock")));
 }
 
 // 16 processes take the lock 300 times each and append to one log inside it: no two hold it
@@ -228,10 +229,10 @@ TEST(DeviceLock, ExcludesUnderContention) {
   constexpr int kProcesses = 16;
   constexpr int kRounds = 300;
   TempDir temp;
-  const std::string shared = temp / "shared";
-  const std::string log = temp / "log";
-  const std::string holder = temp / "holder";
-  const std::string overlaps = temp / "overlaps";
+  const std::string shared = temp.file("shared");
+  const std::string log = temp.file("log");
+  const std::string holder = temp.file("holder");
+  const std::string overlaps = temp.file("overlaps");
 
   std::vector<pid_t> children;
   for (int p = 0; p < kProcesses; ++p) {
@@ -270,7 +271,7 @@ TEST(DeviceLock, ExcludesUnderContention) {
   }
 
   EXPECT_FALSE(std::filesystem::exists(overlaps)) << "two holders at once";
-  std::istringstream lines(read_file(log).value_or(""));
+  std::istringstream lines(read_file(log));
   std::set<std::pair<int, int>> seen;
   int p = 0;
   int round = 0;

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -15,7 +16,7 @@
 #include "net/signout_marker.h"
 #include "platform_stub.h"
 #include "tamvo_settings.h"
-#include "temp_dir.h"
+#include "test_dirs.h"
 #include "test_secrets.h"
 
 namespace tamvo::signin {
@@ -24,7 +25,7 @@ namespace {
 using nlohmann::json;
 using signin_test::secret;
 using signin_test::shared_stub;
-using signin_test::TempDir;
+using tamvo::testing::TempDir;
 using Clock = std::chrono::steady_clock;
 
 const std::string kService(tamvo::VAULT_SERVICE);
@@ -38,8 +39,8 @@ std::string record_json(const std::string& user_id, const std::string& token) {
 // hold secrets).
 std::pair<int, std::string> run(const std::string& command, const std::string& input = "") {
   TempDir temp;
-  signin_test::write_file(temp / "in", input);
-  FILE* pipe = popen((command + " < " + temp / "in" + " 2>&1").c_str(), "r");
+  tamvo::testing::write_file(temp.file("in"), input);
+  FILE* pipe = popen((command + " < " + temp.file("in") + " 2>&1").c_str(), "r");
   std::string output;
   char buffer[4096];
   while (const size_t n = fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
@@ -248,14 +249,14 @@ class SignOut : public ::testing::Test {
 };
 
 TEST_F(SignOut, EmptyKeyRingSendsNothingAndStillWritesTheMarker) {
-  signin_test::write_file(temp_ / "signed-out-at", "1000\n");
+  tamvo::testing::write_file(temp_.file("signed-out-at"), "1000\n");
   auto c = config(temp_.path());
   const auto outcome = sign_out_everywhere(c);
   ASSERT_TRUE(outcome);
   EXPECT_FALSE(outcome.value());
   EXPECT_TRUE(shared_stub().requests().empty());
   EXPECT_GT(read_signed_out_at(temp_.path()), 1000);
-  EXPECT_FALSE(std::filesystem::exists(temp_ / "device.lock"));
+  EXPECT_FALSE(std::filesystem::exists(temp_.file("device.lock")));
 }
 
 TEST_F(SignOut, RecordIsRevokedDeletedAndMarked) {
@@ -300,8 +301,8 @@ TEST_F(SignOut, UnusableEntryIsDeletedWithoutARequest) {
 
 TEST_F(SignOut, BusyWhileAnotherProcessHoldsAFreshLock) {
   ASSERT_TRUE(Vault().store(record_json("u1", secret("rt", 23))));
-  signin_test::write_file(temp_ / "device.lock", "4242\n");
-  signin_test::write_file(temp_ / "signed-out-at", "77\n");
+  tamvo::testing::write_file(temp_.file("device.lock"), "4242\n");
+  tamvo::testing::write_file(temp_.file("signed-out-at"), "77\n");
   auto c = config(temp_.path());
   const auto start = Clock::now();
   const auto outcome = sign_out_everywhere(c);
@@ -313,11 +314,11 @@ TEST_F(SignOut, BusyWhileAnotherProcessHoldsAFreshLock) {
   EXPECT_EQ(items_by_hand().size(), 1u);
   EXPECT_EQ(read_signed_out_at(temp_.path()), 77);
   EXPECT_TRUE(logouts().empty());
-  EXPECT_EQ(signin_test::read_file(temp_ / "device.lock"), "4242\n");
+  EXPECT_EQ(tamvo::testing::read_file(temp_.file("device.lock")), "4242\n");
 }
 
 TEST_F(SignOut, CreatesTheSharedDirectoryAndGrowsTheMarkerEachTime) {
-  const std::string dir = temp_ / "new/shared";
+  const std::string dir = temp_.file("new/shared");
   ASSERT_TRUE(Vault().store(record_json("u1", secret("rt", 24))));
   auto c = config(dir);
   auto first = sign_out_everywhere(c);
@@ -325,7 +326,7 @@ TEST_F(SignOut, CreatesTheSharedDirectoryAndGrowsTheMarkerEachTime) {
   EXPECT_TRUE(first.value());
   const std::int64_t marker = read_signed_out_at(dir);
   EXPECT_GT(marker, 0);
-  EXPECT_EQ(signin_test::mode_of(dir), 0700u);
+  EXPECT_EQ(tamvo::testing::mode_of(dir), 0700u);
 
   auto second = sign_out_everywhere(c);
   ASSERT_TRUE(second);
@@ -357,8 +358,8 @@ TEST(NoSecretService, EveryKeyRingCallFailsWithATextAndSignOutStops) {
   const auto outcome = sign_out_everywhere(config);
   ASSERT_FALSE(outcome);
   EXPECT_EQ(outcome.error().word(), "no-vault");
-  EXPECT_FALSE(std::filesystem::exists(temp / "signed-out-at"));
-  EXPECT_FALSE(std::filesystem::exists(temp / "device.lock"));
+  EXPECT_FALSE(std::filesystem::exists(temp.file("signed-out-at")));
+  EXPECT_FALSE(std::filesystem::exists(temp.file("device.lock")));
   EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), 10.0);
 }
 

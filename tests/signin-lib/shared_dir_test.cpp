@@ -3,16 +3,17 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 
-#include "temp_dir.h"
+#include "test_dirs.h"
 
 namespace tamvo::signin {
 namespace {
 
-using signin_test::ScopedEnv;
-using signin_test::TempDir;
+using tamvo::testing::ScopedEnv;
+using tamvo::testing::TempDir;
 
 TEST(SharedDirName, HashesHomeWithTheLow32BitsOfFnv1a64) {
   EXPECT_EQ(shared_dir_name("/home/user"), "tamvo-signin-09ba673d");
@@ -49,7 +50,7 @@ TEST(SharedDir, FollowsTheEnvironment) {
 
 TEST(CreateSharedDir, MakesMissingParents) {
   TempDir temp;
-  const std::string dir = temp / "a/b/c";
+  const std::string dir = temp.file("a/b/c");
   ASSERT_TRUE(create_shared_dir(dir));
   EXPECT_TRUE(std::filesystem::is_directory(dir));
   EXPECT_TRUE(create_shared_dir(dir));  // existing is fine
@@ -57,11 +58,11 @@ TEST(CreateSharedDir, MakesMissingParents) {
 
 TEST(CreateSharedDir, FailsBelowARegularFile) {
   TempDir temp;
-  signin_test::write_file(temp / "file", "x");
-  const auto created = create_shared_dir(temp / "file/sub");
+  tamvo::testing::write_file(temp.file("file"), "x");
+  const auto created = create_shared_dir(temp.file("file/sub"));
   ASSERT_FALSE(created);
   EXPECT_FALSE(created.error().empty());
-  EXPECT_FALSE(create_shared_dir(temp / "file"));
+  EXPECT_FALSE(create_shared_dir(temp.file("file")));
 }
 
 // In a folder that everybody may write to, a directory someone else made first, or a link
@@ -71,16 +72,16 @@ TEST(CreateSharedDir, RefusesForeignDirectoriesInSharedTemporaryFolders) {
   ASSERT_EQ(chmod(temp.path().c_str(), 01777), 0);
   TempDir elsewhere;
 
-  const std::string link = temp / "tamvo-signin-link";
+  const std::string link = temp.file("tamvo-signin-link");
   ASSERT_EQ(symlink(elsewhere.path().c_str(), link.c_str()), 0);
   EXPECT_FALSE(create_shared_dir(link));
   EXPECT_FALSE(create_shared_dir(link + "/"));
 
-  const std::string own = temp / "tamvo-signin-own";
+  const std::string own = temp.file("tamvo-signin-own");
   EXPECT_TRUE(create_shared_dir(own));
 
   if (geteuid() == 0) {  // only root can hand a directory to another user
-    const std::string foreign = temp / "tamvo-signin-foreign";
+    const std::string foreign = temp.file("tamvo-signin-foreign");
     ASSERT_EQ(mkdir(foreign.c_str(), 0777), 0);
     ASSERT_EQ(chown(foreign.c_str(), 12345, 12345), 0);
     EXPECT_FALSE(create_shared_dir(foreign));
@@ -91,7 +92,7 @@ TEST(CreateSharedDir, AcceptsALinkInAPrivateFolder) {
   TempDir temp;
   ASSERT_EQ(chmod(temp.path().c_str(), 0700), 0);
   TempDir target;
-  const std::string link = temp / "link";
+  const std::string link = temp.file("link");
   ASSERT_EQ(symlink(target.path().c_str(), link.c_str()), 0);
   EXPECT_TRUE(create_shared_dir(link));
 }

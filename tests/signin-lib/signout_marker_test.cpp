@@ -11,14 +11,14 @@
 #include <string>
 #include <thread>
 
-#include "temp_dir.h"
+#include "test_dirs.h"
 
 namespace tamvo::signin {
 namespace {
 
-using signin_test::read_file;
-using signin_test::TempDir;
-using signin_test::write_file;
+using tamvo::testing::read_file;
+using tamvo::testing::TempDir;
+using tamvo::testing::write_file;
 
 TEST(SignedOutAt, ReadsTheFileFormat) {
   struct Case {
@@ -61,10 +61,10 @@ TEST(SignedOutAt, ReadsTheFileFormat) {
 
   TempDir temp;
   EXPECT_EQ(read_signed_out_at(temp.path()), 0);  // no file
-  write_file(temp / "signed-out-at", "812\n");
+  write_file(temp.file("signed-out-at"), "812\n");
   EXPECT_EQ(read_signed_out_at(temp.path()), 812);
-  EXPECT_EQ(read_signed_out_at(temp / "missing"), 0);
-  EXPECT_FALSE(std::filesystem::exists(temp / "missing"));  // reading creates nothing
+  EXPECT_EQ(read_signed_out_at(temp.file("missing")), 0);
+  EXPECT_FALSE(std::filesystem::exists(temp.file("missing")));  // reading creates nothing
 }
 
 TEST(SignedOutAt, NowMsFollowsTheRealTimeClock) {
@@ -81,20 +81,20 @@ TEST(SignedOutAt, NowMsFollowsTheRealTimeClock) {
 
 TEST(SignedOutAt, WritesTheClockInDecimalWithALineFeed) {
   TempDir temp;
-  const std::string dir = temp / "not-yet";
+  const std::string dir = temp.file("not-yet");
   const mode_t old_mask = umask(022);
   const std::int64_t before = now_ms();
   write_signed_out_at(dir);
   const std::int64_t after = now_ms();
   umask(old_mask);
   const auto content = read_file(dir + "/signed-out-at");
-  ASSERT_TRUE(content);
-  ASSERT_EQ(content->back(), '\n');
-  const std::int64_t value = std::stoll(*content);
-  EXPECT_EQ(*content, std::to_string(value) + "\n");
+  ASSERT_FALSE(content.empty());
+  ASSERT_EQ(content.back(), '\n');
+  const std::int64_t value = std::stoll(content);
+  EXPECT_EQ(content, std::to_string(value) + "\n");
   EXPECT_GE(value, before);
   EXPECT_LE(value, after);
-  EXPECT_EQ(signin_test::mode_of(dir + "/signed-out-at"), 0644u);
+  EXPECT_EQ(tamvo::testing::mode_of(dir + "/signed-out-at"), 0644u);
   // Only the marker is left behind; the temporary file was renamed over it.
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
 }
@@ -102,31 +102,31 @@ TEST(SignedOutAt, WritesTheClockInDecimalWithALineFeed) {
 TEST(SignedOutAt, EveryWriteIsGreaterThanTheLast) {
   TempDir temp;
   const std::int64_t ahead = now_ms() + 500'000;
-  write_file(temp / "signed-out-at", std::to_string(ahead) + "\n");
+  write_file(temp.file("signed-out-at"), std::to_string(ahead) + "\n");
   write_signed_out_at(temp.path());
-  EXPECT_EQ(read_file(temp / "signed-out-at"), std::to_string(ahead + 1) + "\n");
+  EXPECT_EQ(read_file(temp.file("signed-out-at")), std::to_string(ahead + 1) + "\n");
   write_signed_out_at(temp.path());
   EXPECT_EQ(read_signed_out_at(temp.path()), ahead + 2);
 
   // The largest value wraps around on + 1, so the clock wins.
-  write_file(temp / "signed-out-at", "9223372036854775807\n");
+  write_file(temp.file("signed-out-at"), "9223372036854775807\n");
   const std::int64_t before = now_ms();
   write_signed_out_at(temp.path());
   const std::int64_t value = read_signed_out_at(temp.path());
   EXPECT_GE(value, before);
   EXPECT_LE(value, now_ms());
 
-  write_file(temp / "signed-out-at", "garbage");
+  write_file(temp.file("signed-out-at"), "garbage");
   write_signed_out_at(temp.path());
   EXPECT_GE(read_signed_out_at(temp.path()), before);
 }
 
 TEST(SignedOutAt, UnwritableDirectoryIsIgnored) {
   TempDir temp;
-  write_file(temp / "file", "x");
-  write_signed_out_at(temp / "file");
-  write_signed_out_at(temp / "file/sub");
-  EXPECT_EQ(read_file(temp / "file"), "x");
+  write_file(temp.file("file"), "x");
+  write_signed_out_at(temp.file("file"));
+  write_signed_out_at(temp.file("file/sub"));
+  EXPECT_EQ(read_file(temp.file("file")), "x");
 }
 
 // Readers never see an empty or partial value while the marker is rewritten.

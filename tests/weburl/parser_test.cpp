@@ -113,14 +113,14 @@ TEST(WebUrl, FailuresCarryAReason) {
            Case{"https://a%FFb/", "invalid domain"},
            Case{"sc://a b/", "forbidden host code point"},
        }) {
-    std::string error;
-    EXPECT_FALSE(parse(c.input, nullptr, &error)) << c.input;
-    EXPECT_EQ(error, c.error) << c.input;
+    const auto url = parse(c.input);
+    ASSERT_FALSE(url) << c.input;
+    EXPECT_EQ(url.error(), c.error) << c.input;
   }
   const auto opaque_base = parse("mailto:x");
-  std::string error;
-  EXPECT_FALSE(parse("y", &*opaque_base, &error));
-  EXPECT_EQ(error, "relative address against a base with an opaque path");
+  const auto relative = parse("y", &*opaque_base);
+  ASSERT_FALSE(relative);
+  EXPECT_EQ(relative.error(), "relative address against a base with an opaque path");
 }
 
 TEST(WebUrl, IllFormedUtf8ReadsAsReplacementCharacters) {

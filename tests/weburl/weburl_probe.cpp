@@ -47,17 +47,17 @@ int main() {
     const std::size_t space = line.find(' ');
     std::optional<weburl::Url> base;
     if (space != std::string::npos) {
-      base = weburl::parse(from_hex(std::string_view(line).substr(space + 1)));
-      if (!base) {
+      auto parsed_base = weburl::parse(from_hex(std::string_view(line).substr(space + 1)));
+      if (!parsed_base) {
         std::cout << "fail " << to_hex("base does not parse") << '\n';
         continue;
       }
+      base = std::move(*parsed_base);
     }
-    std::string error;
-    const auto url = weburl::parse(from_hex(std::string_view(line).substr(0, space)),
-                                   base ? &*base : nullptr, &error);
+    const auto url =
+        weburl::parse(from_hex(std::string_view(line).substr(0, space)), base ? &*base : nullptr);
     if (!url) {
-      std::cout << "fail " << to_hex(error) << '\n';
+      std::cout << "fail " << to_hex(url.error()) << '\n';
       continue;
     }
     const auto host = url->host();

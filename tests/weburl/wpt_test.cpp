@@ -131,8 +131,9 @@ std::string compare(const weburl::Url& url, const nlohmann::json& expected) {
 std::string check_url_case(const nlohmann::json& test) {
   std::optional<weburl::Url> base;
   if (!test["base"].is_null()) {
-    base = weburl::parse(test["base"].get<std::string>());
-    if (!base) return " base does not parse";
+    auto parsed_base = weburl::parse(test["base"].get<std::string>());
+    if (!parsed_base) return " base does not parse";
+    base = std::move(*parsed_base);
   }
   const auto url = weburl::parse(test["input"].get<std::string>(), base ? &*base : nullptr);
   if (test.value("failure", false))

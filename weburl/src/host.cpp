@@ -3,9 +3,9 @@
 #include <array>
 #include <cstdint>
 
+#include "base/utf8.h"
 #include "chars.h"
 #include "idna.h"
-#include "utf8.h"
 
 namespace weburl::detail {
 namespace {
@@ -245,7 +245,7 @@ const char* parse_host(std::string_view input, bool is_opaque, std::string& out)
       }
     }
     // Ill-formed UTF-8 decodes to U+FFFD, which UTS #46 disallows.
-    if (!is_valid_utf8(decoded) || !domain_to_ascii(decoded, out)) return "invalid domain";
+    if (!base::is_valid_utf8(decoded) || !domain_to_ascii(decoded, out)) return "invalid domain";
   }
   const std::string_view domain = std::string_view(out).substr(start);
   for (char c : domain) {

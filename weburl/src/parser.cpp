@@ -5,9 +5,9 @@
 #include <cstring>
 #include <string>
 
+#include "base/utf8.h"
 #include "chars.h"
 #include "host.h"
-#include "utf8.h"
 #include "weburl/url.h"
 
 namespace weburl {
@@ -83,7 +83,7 @@ bool needs_cleaning(std::string_view text) {
     if (c == '\t' || c == '\n' || c == '\r') return true;
     non_ascii = non_ascii || static_cast<unsigned char>(c) >= 0x80;
   }
-  return non_ascii && !is_valid_utf8(text);
+  return non_ascii && !base::is_valid_utf8(text);
 }
 
 // Removes tabs and newlines, trims C0 controls and spaces, and replaces ill-formed UTF-8;
@@ -100,7 +100,7 @@ std::string_view clean_input(std::string_view input) {
     if (c != '\t' && c != '\n' && c != '\r') stripped += c;
   }
   cleaned.clear();
-  append_replacing_invalid_utf8(stripped, cleaned);
+  base::append_replacing_invalid_utf8(stripped, cleaned);
   return cleaned;
 }
 
@@ -110,7 +110,7 @@ class Parser {
  public:
   Parser(std::string_view input, const Url* base) : in_(clean_input(input)), base_(base) {}
 
-  std::optional<Url> run(std::string* error);
+  ParseResult run();
 
  private:
   enum class State {
@@ -582,13 +582,12 @@ bool Parser::step(State& state, std::size_t& p) {
   return true;
 }
 
-std::optional<Url> Parser::run(std::string* error) {
+ParseResult Parser::run() {
   out().reserve(in_.size() + (base_ ? base_->href_.size() : 0) + 8);
   State state = State::kSchemeStart;
   for (std::size_t p = 0; p <= in_.size(); ++p) {
     if (!step(state, p)) {
-      if (error) *error = error_;
-      return std::nullopt;
+      return base::failure(std::string(error_));
     }
   }
   // A path that starts with an empty segment would read back as a host: "/." keeps it a path.
@@ -601,8 +600,6 @@ std::optional<Url> Parser::run(std::string* error) {
   return std::move(url_);
 }
 
-std::optional<Url> parse(std::string_view input, const Url* base, std::string* error) {
-  return Parser(input, base).run(error);
-}
+ParseResult parse(std::string_view input, const Url* base) { return Parser(input, base).run(); }
 
 }  // namespace weburl

@@ -38,7 +38,7 @@ std::string Url::origin() const {
   const std::string_view s = scheme();
   if (s == "blob") {
     // A blob address carries the origin of the http(s) address in its path.
-    const std::optional<Url> inner = parse(path());
+    const ParseResult inner = parse(path());
     if (inner && (inner->scheme() == "http" || inner->scheme() == "https")) return inner->origin();
     return "null";
   }

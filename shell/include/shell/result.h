@@ -1,9 +1,10 @@
-// Value-or-error results of the window shell.
+// Value-or-error results of the window shell: the base result with the shell's error type.
 #pragma once
 
 #include <string>
 #include <utility>
-#include <variant>
+
+#include "base/result.h"
 
 namespace shell {
 
@@ -12,36 +13,14 @@ struct Error {
   std::string message;
 };
 
+// A value or an Error; an Error converts to a failed result directly, as the shell's code
+// returns them.
 template <class T>
-class Result {
+class [[nodiscard]] Result : public base::Result<T, Error> {
  public:
-  Result(T value) : v_(std::in_place_index<0>, std::move(value)) {}
-  Result(Error error) : v_(std::in_place_index<1>, std::move(error)) {}
-
-  bool ok() const { return v_.index() == 0; }
-  explicit operator bool() const { return ok(); }
-  T& value() & { return std::get<0>(v_); }
-  const T& value() const& { return std::get<0>(v_); }
-  T&& value() && { return std::get<0>(std::move(v_)); }
-  const Error& error() const { return std::get<1>(v_); }
-
- private:
-  std::variant<T, Error> v_;
-};
-
-template <>
-class Result<void> {
- public:
-  Result() = default;
-  Result(Error error) : error_(std::move(error)), ok_(false) {}
-
-  bool ok() const { return ok_; }
-  explicit operator bool() const { return ok_; }
-  const Error& error() const { return error_; }
-
- private:
-  Error error_;
-  bool ok_ = true;
+  using base::Result<T, Error>::Result;
+  Result() = default;  // the void form's success; deleted for a value
+  Result(Error error) : base::Result<T, Error>(base::failure(std::move(error))) {}  // NOLINT
 };
 
 }  // namespace shell

@@ -10,6 +10,8 @@
 #include <system_error>
 #include <thread>
 
+#include "base/errno_text.h"
+
 extern char** environ;
 
 namespace tamvo::commands {
@@ -85,7 +87,7 @@ bool run_to_success(const ChildCommand& command) {
 
 Outcome<void> start_detached(const ChildCommand& command) {
   const pid_t pid = spawn_child(command);
-  if (pid <= 0) return Outcome<void>::failure(os_error_text(-pid));
+  if (pid <= 0) return Outcome<void>::failure(base::errno_text(-pid));
   try {
     std::thread([pid] { wait_for(pid); }).detach();
   } catch (const std::system_error&) {
@@ -97,9 +99,9 @@ Outcome<void> start_detached(const ChildCommand& command) {
 Outcome<std::string> own_executable_path() {
   std::string path(4096, '\0');
   const ssize_t n = readlink("/proc/self/exe", path.data(), path.size());
-  if (n < 0) return Outcome<std::string>::failure(os_error_text(errno));
+  if (n < 0) return Outcome<std::string>::failure(base::errno_text(errno));
   if (static_cast<std::size_t>(n) == path.size()) {
-    return Outcome<std::string>::failure(os_error_text(ENAMETOOLONG));
+    return Outcome<std::string>::failure(base::errno_text(ENAMETOOLONG));
   }
   path.resize(static_cast<std::size_t>(n));
   return path;

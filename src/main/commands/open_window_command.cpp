@@ -39,8 +39,9 @@ void tamvo_open_window(shell::Invoke call) {
   const std::string window_label = panel_window_label(
       given_label ? std::optional<std::string_view>(*given_label) : std::nullopt);
   if (const std::optional<shell::Window> existing = app.get_window(window_label)) {
-    existing->show();  // errors of show and focus leave the window as it is
-    existing->set_focus();
+    // errors of show and focus leave the window as it is
+    (void)existing->show();
+    (void)existing->set_focus();
     return call.responder().resolve(nullptr);
   }
 
@@ -54,7 +55,7 @@ void tamvo_open_window(shell::Invoke call) {
 
   const shell::Result<shell::Window> built = app.build_window(std::move(settings));
   if (!built) return reject(call, built.error().message);
-  built.value().set_focus();
+  (void)built.value().set_focus();  // built focused; a refused focus leaves it as built
   call.responder().resolve(nullptr);
 }
 

@@ -15,22 +15,22 @@ bool on_panel_host(const weburl::Url& url, const weburl::Url& panel) {
 }  // namespace
 
 std::optional<std::string> address_host(std::string_view address) {
-  const std::optional<weburl::Url> url = weburl::parse(address);
+  const auto url = weburl::parse(address);
   if (!url || !url->host()) return std::nullopt;
   return std::string(*url->host());
 }
 
 bool is_own_page_address(std::optional<std::string_view> page_address, std::string_view label) {
-  const std::optional<weburl::Url> panel = weburl::parse(PANEL_URL);
+  const auto panel = weburl::parse(PANEL_URL);
   if (!panel || !page_address) return false;
-  const std::optional<weburl::Url> page = weburl::parse(*page_address);
+  const auto page = weburl::parse(*page_address);
   return page && on_panel_host(*page, *panel) && label == "main";
 }
 
 std::variant<std::string, PanelAddressError> check_panel_address(std::string_view url) {
-  const std::optional<weburl::Url> panel = weburl::parse(PANEL_URL);
+  const auto panel = weburl::parse(PANEL_URL);
   if (!panel) return PanelAddressError::NoPanelAddress;
-  const std::optional<weburl::Url> parsed = weburl::parse(url);
+  const auto parsed = weburl::parse(url);
   if (!parsed) return PanelAddressError::BadAddress;
   if (!on_panel_host(*parsed, *panel)) return PanelAddressError::ForeignHost;
   return parsed->href();

@@ -58,7 +58,7 @@ void tamvo_update_chunk(shell::Invoke call) {
 
   const Outcome<UpdateProgress> progress = append_update_piece(*slot, data.value());
   if (!progress.ok()) return reject(call, progress.error());
-  emit_update_progress(app, progress.value());  // a page without listeners changes nothing
+  (void)emit_update_progress(app, progress.value());  // a page without listeners changes nothing
   call.responder().resolve(progress.value().received);
 }
 

@@ -7,6 +7,9 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "base/errno_text.h"
+#include "base/write_all.h"
+
 namespace tamvo::commands {
 namespace {
 
@@ -22,7 +25,7 @@ bool make_parents(const std::string& path) {
 
 template <class T>
 Outcome<T> os_failure(int error_number = errno) {
-  return Outcome<T>::failure(os_error_text(error_number));
+  return Outcome<T>::failure(base::errno_text(error_number));
 }
 
 // Opens the update folder, creating it 0700; refuses anything but a real directory of
@@ -77,15 +80,9 @@ Outcome<void> append_to_download(const std::string& path, const std::uint8_t* da
                                  std::size_t size) {
   FileHandle file(open(path.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC));
   if (file.get() < 0) return os_failure<void>();
-  while (size > 0) {
-    const ssize_t written = write(file.get(), data, size);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return os_failure<void>();
-    }
-    data += written;
-    size -= static_cast<std::size_t>(written);
-  }
+  const auto written =
+      base::write_all(file.get(), std::string_view(reinterpret_cast<const char*>(data), size));
+  if (!written) return os_failure<void>(written.error());
   if (close(file.release()) != 0 && errno != EINTR) return os_failure<void>();
   return {};
 }

@@ -2,11 +2,11 @@
 
 #include <sys/stat.h>
 
+#include "base/utf8.h"
 #include "base64_decode.h"
 #include "child_process.h"
 #include "installer_name.h"
 #include "update_folder.h"
-#include "utf8_text.h"
 
 namespace tamvo::commands {
 namespace {
@@ -19,7 +19,7 @@ Outcome<T> fail(std::string_view text) {
 }
 
 ChildCommand installer_command(const std::string& path, int fd) {
-  const std::string name = utf8_lossy(path.substr(path.find_last_of('/') + 1));
+  const std::string name = base::replacing_invalid_utf8(path.substr(path.find_last_of('/') + 1));
   const std::string self_path = "/proc/self/fd/" + std::to_string(fd);
   ChildCommand command;
   switch (installer_kind(name)) {
@@ -54,7 +54,7 @@ Outcome<std::string> begin_update(UpdateSlot& slot, std::string_view filename,
   (*fields)->path = path.value();
   (*fields)->total = total.value_or(0);
   (*fields)->received = 0;
-  return utf8_lossy(path.value());
+  return base::replacing_invalid_utf8(path.value());
 }
 
 Outcome<UpdateProgress> append_update_piece(UpdateSlot& slot, std::string_view data) {
@@ -94,7 +94,7 @@ Outcome<std::string> start_update_installer(UpdateSlot& slot) {
   if (!started.ok()) {
     return Outcome<std::string>::failure("Failed to start installer: " + started.error());
   }
-  return utf8_lossy(path);
+  return base::replacing_invalid_utf8(path);
 }
 
 }  // namespace tamvo::commands

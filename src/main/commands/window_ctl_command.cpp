@@ -13,16 +13,17 @@ shell::Result<void> run_op(const shell::Window& window, WindowOp op, std::option
   switch (op) {
     case WindowOp::Size: {
       const auto [w, h] = window_ctl_size(width, height);
-      window.set_fullscreen(false);  // leaving full screen or maximised may fail harmlessly
-      window.unmaximize();
+      // leaving full screen or maximised may fail harmlessly
+      (void)window.set_fullscreen(false);
+      (void)window.unmaximize();
       if (auto sized = window.set_inner_size(w, h); !sized) return sized;
-      window.center();
+      (void)window.center();  // a window the manager will not move keeps its place
       return {};
     }
     case WindowOp::Close:
       return window.close();
     case WindowOp::Front:
-      window.show();
+      (void)window.show();  // the focus request below reports what matters
       return window.set_focus();
     case WindowOp::Framed:
       return window.set_decorations(true);

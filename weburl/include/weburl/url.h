@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/result.h"
+
 namespace weburl {
 
 // A parsed address, kept as its serialization plus the offsets of its components, so that
@@ -55,9 +57,10 @@ class Url {
   bool opaque_path_ = false;
 };
 
-// Parses as a browser does; on failure returns nullopt and, when error is given, a short reason
-// text.
-std::optional<Url> parse(std::string_view input, const Url* base = nullptr,
-                         std::string* error = nullptr);
+// A parsed address, or the short reason text why the input is none.
+using ParseResult = base::Result<Url, std::string>;
+
+// Parses as a browser does.
+ParseResult parse(std::string_view input, const Url* base = nullptr);
 
 }  // namespace weburl

@@ -7,10 +7,11 @@
 #include <cerrno>
 #include <cstdint>
 #include <optional>
-#include <system_error>
 #include <thread>
 #include <utility>
 
+#include "base/errno_text.h"
+#include "base/write_all.h"
 #include "net/shared_dir.h"
 
 namespace tamvo::signin {
@@ -19,10 +20,6 @@ namespace {
 
 constexpr std::chrono::milliseconds kRetryPause{40};
 constexpr std::uint64_t kStaleSeconds = 20;
-
-std::string errno_text(int error) {
-  return std::error_code(error, std::system_category()).message();
-}
 
 std::optional<LockFileIdentity> identity_of(const std::string& path) {
   struct stat st {};
@@ -34,17 +31,6 @@ std::timespec real_time_now() {
   std::timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
   return now;
-}
-
-void write_process_id(int fd) {
-  const std::string text = std::to_string(getpid()) + "\n";
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    done += static_cast<std::size_t>(n);
-  }
 }
 
 // Removes the file at `path` only while it is still the one judged stale. Answers false when
@@ -114,7 +100,8 @@ Result<DeviceLock, LockError> acquire_device_lock(const std::string& shared_dir,
     ++attempts;
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) {
-      write_process_id(fd);
+      // The file itself is the lock; the process id in it only tells a person who holds it.
+      (void)base::write_all(fd, std::to_string(getpid()) + "\n");
       struct stat st {};
       const bool known = fstat(fd, &st) == 0;
       close(fd);
@@ -125,7 +112,7 @@ Result<DeviceLock, LockError> acquire_device_lock(const std::string& shared_dir,
     const int error = errno;
     if (error == EINTR) continue;
     if (error != EEXIST)
-      return failure(LockError{LockError::Kind::Io, errno_text(error), attempts});
+      return failure(LockError{LockError::Kind::Io, base::errno_text(error), attempts});
 
     if (const auto found = identity_of(path);
         found && lock_is_stale(found->modified, real_time_now())) {

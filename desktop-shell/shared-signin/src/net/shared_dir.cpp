@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <system_error>
 
+#include "base/errno_text.h"
 #include "url/unicode_text.h"
 
 namespace tamvo::signin {
@@ -18,10 +18,6 @@ namespace {
 std::string_view env_bytes(const char* name) {
   const char* value = std::getenv(name);
   return value ? std::string_view(value) : std::string_view();
-}
-
-std::string errno_text(int error) {
-  return std::error_code(error, std::system_category()).message();
 }
 
 std::string parent_of(const std::string& dir) {
@@ -79,13 +75,13 @@ std::string shared_dir() {
 }
 
 Result<void, std::string> create_shared_dir(const std::string& dir) {
-  if (const int error = make_directories(dir); error != 0) return failure(errno_text(error));
+  if (const int error = make_directories(dir); error != 0) return failure(base::errno_text(error));
   struct stat parent {};
   if (stat(parent_of(dir).c_str(), &parent) == 0 && (parent.st_mode & S_IWOTH) != 0) {
     // A trailing slash would make lstat follow a link.
     const std::string entry = dir.substr(0, dir.find_last_not_of('/') + 1);
     struct stat own {};
-    if (lstat(entry.c_str(), &own) != 0) return failure(errno_text(errno));
+    if (lstat(entry.c_str(), &own) != 0) return failure(base::errno_text(errno));
     if (!S_ISDIR(own.st_mode) || own.st_uid != geteuid()) {
       return failure(std::string("shared directory is not a private directory of this user"));
     }

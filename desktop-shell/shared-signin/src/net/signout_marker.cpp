@@ -8,6 +8,7 @@
 #include <limits>
 #include <random>
 
+#include "base/write_all.h"
 #include "net/shared_dir.h"
 #include "url/unicode_text.h"
 
@@ -32,16 +33,6 @@ bool read_whole_file(const std::string& path, std::string& content) {
   }
   close(fd);
   return ok;
-}
-
-bool write_all(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t n = write(fd, text.data(), text.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    text.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
 }
 
 // A new, exclusively created file beside the marker.
@@ -107,7 +98,7 @@ void write_signed_out_at(const std::string& shared_dir) {
   std::string temporary;
   const int fd = create_temporary(shared_dir, temporary);
   if (fd < 0) return;
-  const bool written = write_all(fd, text) && fsync(fd) == 0;
+  const bool written = base::write_all(fd, text) && fsync(fd) == 0;
   const bool closed = close(fd) == 0;
   if (!written || !closed ||
       rename(temporary.c_str(), join_path(shared_dir, kMarkerName).c_str()) != 0) {

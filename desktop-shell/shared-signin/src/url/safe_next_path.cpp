@@ -28,9 +28,9 @@ std::string textual_next_path(std::string_view address) {
 }
 
 bool stays_on_platform(const std::string& path) {
-  static const std::optional<weburl::Url> platform = weburl::parse(tamvo::PLATFORM_ORIGIN);
+  static const auto platform = weburl::parse(tamvo::PLATFORM_ORIGIN);
   if (!platform) return false;
-  const std::optional<weburl::Url> resolved = weburl::parse(path, &*platform);
+  const auto resolved = weburl::parse(path, &*platform);
   return resolved && resolved->origin() == platform->origin();
 }
 

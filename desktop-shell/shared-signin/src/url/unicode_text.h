@@ -3,11 +3,13 @@
 
 #include <string_view>
 
+#include "base/utf8.h"
+
 namespace tamvo::signin {
 
 // True when the bytes are well-formed UTF-8 (no overlong forms, surrogates or values past
 // U+10FFFF).
-bool is_valid_utf8(std::string_view text);
+using base::is_valid_utf8;
 
 // The text without leading and trailing characters of the Unicode White_Space property.
 // Bytes that are not well-formed UTF-8 count as non-white space.

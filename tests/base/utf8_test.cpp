@@ -1,0 +1,87 @@
+// UTF-8 validation, replacement and decoding at the edges of well-formedness.
+#include "base/utf8.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace base {
+namespace {
+
+constexpr const char* R = "\xEF\xBF\xBD";  // U+FFFD
+
+std::string repeat(const char* text, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += text;
+  return out;
+}
+
+TEST(Utf8, ValidatesAndReplacesEachMaximalIllFormedSubpart) {
+  struct Case {
+    std::string input;
+    std::string replaced;  // equal to input exactly when it is valid
+  };
+  const Case cases[] = {
+      {"", ""},
+      {"a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"},
+      // the first and last code point of each length
+      {"\x7F", "\x7F"},
+      {"\xC2\x80", "\xC2\x80"},
+      {"\xDF\xBF", "\xDF\xBF"},
+      {"\xE0\xA0\x80", "\xE0\xA0\x80"},
+      {"\xEF\xBF\xBF", "\xEF\xBF\xBF"},
+      {"\xF0\x90\x80\x80", "\xF0\x90\x80\x80"},
+      {"\xF4\x8F\xBF\xBF", "\xF4\x8F\xBF\xBF"},
+      // either side of the surrogates
+      {"\xED\x9F\xBF", "\xED\x9F\xBF"},
+      {"\xEE\x80\x80", "\xEE\x80\x80"},
+      // overlong forms
+      {"\xC0\xAF", repeat(R, 2)},
+      {"\xC1\xBF", repeat(R, 2)},
+      {"\xE0\x80\xAF", repeat(R, 3)},
+      {"\xE0\x9F\xBF", repeat(R, 3)},
+      {"\xF0\x80\x80\xAF", repeat(R, 4)},
+      {"\xF0\x8F\xBF\xBF", repeat(R, 4)},
+      // surrogates
+      {"\xED\xA0\x80", repeat(R, 3)},
+      {"\xED\xBF\xBF", repeat(R, 3)},
+      // past U+10FFFF
+      {"\xF4\x90\x80\x80", repeat(R, 4)},
+      {"\xF5\x80\x80\x80", repeat(R, 4)},
+      {"\xFF", R},
+      // cut short: one replacement for the whole started sequence
+      {"\xC3", R},
+      {"\xE2\x82", R},
+      {"\xF0\x9F\x98", R},
+      {"\xE2\x82"
+       "a",
+       std::string(R) + "a"},
+      {"\xF0\x9F\x98\x80\xF0\x9F", std::string("\xF0\x9F\x98\x80") + R},
+      // stray continuation bytes
+      {"\x80", R},
+      {"a\xBF\xBF", std::string("a") + R + R},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(is_valid_utf8(c.input), c.replaced == c.input) << testing::PrintToString(c.input);
+    EXPECT_EQ(replacing_invalid_utf8(c.input), c.replaced) << testing::PrintToString(c.input);
+  }
+}
+
+TEST(Utf8, DecodesWellFormedSequences) {
+  const std::pair<const char*, char32_t> cases[] = {
+      {"A", U'A'},
+      {"\xC3\xA9", U'\u00E9'},
+      {"\xE2\x82\xAC", U'\u20AC'},
+      {"\xF0\x9F\x98\x80", U'\U0001F600'},
+      {"\xF4\x8F\xBF\xBF", U'\U0010FFFF'},
+  };
+  for (const auto& [text, code_point] : cases) {
+    const Utf8Sequence sequence = utf8_sequence(text);
+    ASSERT_TRUE(sequence.well_formed) << text;
+    EXPECT_EQ(sequence.length, std::string_view(text).size()) << text;
+    EXPECT_EQ(decode_utf8(text), code_point) << text;
+  }
+}
+
+}  // namespace
+}  // namespace base
