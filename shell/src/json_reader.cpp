@@ -1,4 +1,4 @@
-#include "json_reader.h"
+#include "shell/json_reader.h"
 
 #include <locale.h>
 
@@ -10,7 +10,7 @@
 #include <cstring>
 #include <vector>
 
-namespace shell::detail {
+namespace shell {
 namespace {
 
 using Json = nlohmann::json;
@@ -383,4 +383,4 @@ std::optional<Json> read_json_body(std::string_view text) {
   return read_json(mended);
 }
 
-}  // namespace shell::detail
+}  // namespace shell
