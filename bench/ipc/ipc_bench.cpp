@@ -10,10 +10,10 @@
 #include <string>
 #include <string_view>
 
+#include <shell/json_reader.h>
 #include <shell/shell.h>
 
 #include "app_context.h"
-#include "json_reader.h"
 #include "loads_js.h"
 
 namespace {
@@ -84,7 +84,7 @@ gboolean on_bare_message(WebKitUserContentManager*, JSCValue* message,
   gsize size = 0;
   const char* data = static_cast<const char*>(g_bytes_get_data(text, &size));
   // The shell's own body reader, so that the two runs differ only in the transport.
-  Json args = shell::detail::read_json(std::string_view(data, size)).value_or(Json());
+  Json args = shell::read_json(std::string_view(data, size)).value_or(Json());
   std::string out = answer(name, args).dump();
   if (std::strcmp(name, "bench_done") == 0) {
     std::printf("%s\n", args.dump().c_str());

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "json_reader.h"
+#include <shell/json_reader.h>
 
 namespace {
 
@@ -67,10 +67,10 @@ void agree(const std::optional<Json>& got, const std::optional<Json>& want) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   const std::optional<Json> want = reference(text);
-  agree(shell::detail::read_json(text), want);
+  agree(shell::read_json(text), want);
 
-  const std::optional<Json> body = shell::detail::read_json_body(text);
-  agree(body, reference(shell::detail::replace_lone_surrogates(text)));
+  const std::optional<Json> body = shell::read_json_body(text);
+  agree(body, reference(shell::replace_lone_surrogates(text)));
   if (want) agree(body, want);  // an accepted text keeps its value
   return 0;
 }

@@ -2,7 +2,7 @@
 #include <weburl/url.h>
 
 #include "internal.h"
-#include "json_reader.h"
+#include "shell/json_reader.h"
 
 namespace shell {
 namespace detail {

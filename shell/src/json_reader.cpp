@@ -1,4 +1,4 @@
-#include "json_reader.h"
+#include "shell/json_reader.h"
 
 #include <locale.h>
 
@@ -12,7 +12,7 @@
 
 #include "base/utf8.h"
 
-namespace shell::detail {
+namespace shell {
 namespace {
 
 using Json = nlohmann::json;
@@ -368,4 +368,4 @@ std::optional<Json> read_json_body(std::string_view text) {
   return read_json(mended);
 }
 
-}  // namespace shell::detail
+}  // namespace shell

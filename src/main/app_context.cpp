@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include <shell/access_tables.h>
 #include <nlohmann/json.hpp>
 
 #include "config_json.h"
@@ -21,67 +22,6 @@ constexpr std::string_view kDescription = "Tamvo desktop standalone \u2014 breva
 constexpr std::string_view kInternalName = "tamvo_brevanta";
 
 const unsigned char* icon_pixels() { return kDefaultWindowIconRgba; }
-
-std::string permission_name(std::string_view command) {
-  std::string name(command);
-  for (char& c : name)
-    if (c == '_') c = '-';
-  return name;
-}
-
-// Builds one allow- and one deny- permission per command.
-void add_permissions(shell::PermissionManifest& manifest, const Json& commands) {
-  for (const Json& command : commands) {
-    std::string name = command.get<std::string>();
-    std::string id = permission_name(name);
-    manifest.permissions["allow-" + id] = {"allow-" + id, {name}, {}};
-    manifest.permissions["deny-" + id] = {"deny-" + id, {}, {name}};
-  }
-}
-
-Result<shell::AccessAuthority> build_access(const Json& access) {
-  shell::AccessAuthority acl;
-
-  shell::PermissionManifest& app = acl.manifests[std::string(shell::kAppManifest)];
-  add_permissions(app, access.at("app_commands"));
-
-  shell::PermissionSet core_default{"default", "", {}};
-  for (const Json& member : access.at("core_default"))
-    core_default.members.push_back(member.get<std::string>());
-  acl.manifests["core"].default_set = std::move(core_default);
-
-  for (const auto& [group, commands] : access.at("groups").items()) {
-    shell::PermissionManifest& manifest = acl.manifests["core:" + group];
-    add_permissions(manifest, commands.at("default"));
-    add_permissions(manifest, commands.at("other"));
-    shell::PermissionSet defaults{"default", "", {}};
-    for (const Json& command : commands.at("default"))
-      defaults.members.push_back("allow-" + permission_name(command.get<std::string>()));
-    manifest.default_set = std::move(defaults);
-  }
-
-  // The same four grants for every key: local pages, then each remote pattern.
-  const Json& grants = access.at("grants");
-  std::vector<shell::LabelMatcher> windows;
-  for (const Json& label : grants.at("windows")) windows.emplace_back(label.get<std::string>());
-  std::vector<shell::ResolvedCommand> resolved;
-  if (grants.at("local").get<bool>())
-    resolved.push_back({shell::ExecutionContext::local(), windows, {}, std::nullopt});
-  for (const Json& pattern : grants.at("remote")) {
-    auto context = shell::ExecutionContext::remote(pattern.get<std::string>());
-    if (!context) return context.error();
-    resolved.push_back({std::move(context).value(), windows, {}, std::nullopt});
-  }
-
-  for (const Json& command : access.at("app_commands")) {
-    Result<void> granted =
-        acl.grant("allow-" + permission_name(command.get<std::string>()), resolved);
-    if (!granted) return granted.error();
-  }
-  if (Result<void> granted = acl.grant("core:default", resolved); !granted) return granted.error();
-  acl.check_local_calls = true;
-  return acl;
-}
 
 Result<shell::AppContext> build(const shell::EmbeddedAssets& assets) {
   const Json app = Json::parse(kAppJson);
@@ -125,7 +65,7 @@ Result<shell::AppContext> build(const shell::EmbeddedAssets& assets) {
   context.package_info = {config.product_name, std::move(version).value(), kAuthors, kDescription,
                           kInternalName};
 
-  auto acl = build_access(access);
+  auto acl = shell::access_from_tables(access);
   if (!acl) return acl.error();
   context.acl = std::move(acl).value();
 

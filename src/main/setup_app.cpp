@@ -9,11 +9,11 @@
 #include <weburl/url.h>
 
 #include "boot_language.h"
-#include "commands/permission_hooks.h"
-#include "commands/update_slot.h"
 #include "fatal.h"
+#include "permission_hooks.h"
 #include "prelude.h"
-#include "signin_hooks.h"
+#include "signin_startup.h"
+#include "update_slot.h"
 
 namespace tamvo {
 

@@ -7,8 +7,8 @@
 #include "last_signed_out.h"
 #include "net/shared_dir.h"
 #include "net/signout_marker.h"
-#include "signin_hooks.h"
 #include "signin_log.h"
+#include "signin_startup.h"
 
 namespace tamvo {
 

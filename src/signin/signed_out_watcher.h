@@ -1,6 +1,6 @@
 // Signing the main window out when the user signed out in another of the maker's applications
 // (or with "--tamvo-signout"): the "signed-out-at" marker then grows past LAST_SIGNED_OUT_AT.
-// run_signed_out_watcher and on_main_window_event are declared in signin_hooks.h.
+// run_signed_out_watcher and on_main_window_event are declared in signin_startup.h.
 #pragma once
 
 #include <chrono>

@@ -14,9 +14,9 @@
 #include "net/signin_config.h"
 #include "net/signout_marker.h"
 #include "own_page.h"
-#include "signin_hooks.h"
 #include "signin_jobs.h"
 #include "signin_log.h"
+#include "signin_startup.h"
 #include "tamvo_settings.h"
 
 namespace tamvo::commands {

@@ -1,7 +1,7 @@
 #include "signin_switch.h"
 
 #include "env.h"
-#include "signin_hooks.h"
+#include "signin_startup.h"
 #include "url/unicode_text.h"
 
 namespace tamvo {

@@ -1,5 +1,5 @@
 // The switch "TAMVO_SHARED_SIGNIN": only a value that trims to "0" turns the shared sign-in off.
-// shared_signin_enabled() itself is declared with the other start-up hooks (signin_hooks.h).
+// shared_signin_enabled() itself is declared with the other start-up hooks (signin_startup.h).
 #pragma once
 
 #include <optional>

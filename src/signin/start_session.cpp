@@ -8,8 +8,8 @@
 #include "net/signout_marker.h"
 #include "net/sso_requests.h"
 #include "outcomes.h"
-#include "signin_hooks.h"
 #include "signin_log.h"
+#include "signin_startup.h"
 #include "url/handoff_url.h"
 #include "url/safe_next_path.h"
 

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "json_reader.h"
+#include <shell/json_reader.h>
 
 namespace {
 
-using shell::detail::read_json;
-using shell::detail::read_json_body;
+using shell::read_json;
+using shell::read_json_body;
 using Json = nlohmann::json;
 
 // The same kinds and values all the way down (Json's == takes 1, 1u and 1.0 for equal).
@@ -185,7 +185,7 @@ TEST(JsonReader, ReadsDeepNestingWithoutRecursion) {
   EXPECT_TRUE(got->is_array());
   EXPECT_FALSE(read_json(std::string(depth, '[') + std::string(depth - 1, ']')));
 }
-using shell::detail::replace_lone_surrogates;
+using shell::replace_lone_surrogates;
 
 struct RewriteCase {
   const char* name;

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "signin_hooks.h"
+#include "signin_startup.h"
 
 namespace tamvo::app_signin {
 namespace {

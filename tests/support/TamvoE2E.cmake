@@ -1,8 +1,7 @@
 # Test entries that use the services in tests/support (included by the top-level CMakeLists).
 include_guard(GLOBAL)
 
-# Cached, so that the functions work in every folder, whichever included this first.
-find_package(Python3 REQUIRED COMPONENTS Interpreter)
+# Cached, so that the functions work in every folder.
 set(TAMVO_TEST_PYTHON "${Python3_EXECUTABLE}" CACHE INTERNAL "Python of the test services")
 set(TAMVO_TEST_SUPPORT_DIR "${CMAKE_CURRENT_LIST_DIR}" CACHE INTERNAL "tests/support")
 

@@ -13,7 +13,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "json_reader.h"
+#include "shell/json_reader.h"
 #include "weburl/url.h"
 
 namespace {
@@ -63,7 +63,7 @@ nlohmann::json read_fixture(const char* path) {
   raw << file.rdbuf();
   // The data holds lone UTF-16 surrogates as \u escapes, which a strict JSON reader refuses;
   // they are read as U+FFFD, as a browser reads them.
-  return nlohmann::json::parse(shell::detail::replace_lone_surrogates(raw.str()));
+  return nlohmann::json::parse(shell::replace_lone_surrogates(raw.str()));
 }
 
 // Runs check (the problem with a case, or "") on every case of a fixture; a case listed in

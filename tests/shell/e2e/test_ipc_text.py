@@ -1,11 +1,7 @@
 #!/usr/bin/env python3
 """Call bodies through the window shell: texts holding lone UTF-16 surrogates."""
 
-import sys
-
-sys.path.insert(0, str(__import__("pathlib").Path(__file__).resolve().parents[2] / "support"))
-
-import e2e  # noqa: E402
+import e2e
 
 HOST = ("tests", "shell", "host", "shell_test_host")
 

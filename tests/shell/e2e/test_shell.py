@@ -1,11 +1,7 @@
 #!/usr/bin/env python3
 """The window shell end to end: the test host on pages of the platform stub, under Xvfb."""
 
-import sys
-
-sys.path.insert(0, str(__import__("pathlib").Path(__file__).resolve().parents[2] / "support"))
-
-import e2e  # noqa: E402
+import e2e
 
 HOST = ("tests", "shell", "host", "shell_test_host")
 PAGE = e2e.PLATFORM_ORIGIN + "/shell/api.html?suite="

@@ -1,7 +1,7 @@
 // shell_test_host [--window LABEL=ADDRESS]... [--init-script FILE]
 //
-// Opens each window (ADDRESS "local" is the embedded stub page) on the real application
-// context, whose access tables it extends with its own "test_" commands under the same grants.
+// Opens each window (ADDRESS "local" is the host's embedded page) on a context of its own
+// (host_context.cpp), whose access tables (access.json) grant its "test_" commands.
 // Everything a command does that a test checks is printed to standard output as one line
 // beginning "HOST ", e.g. "HOST ran test_record frame".
 #include <unistd.h>
@@ -16,7 +16,7 @@
 
 #include <shell/shell.h>
 
-#include "app_context.h"
+#include "host_context.h"
 
 namespace {
 
@@ -196,24 +196,6 @@ bool handle(Invoke call) {
   return true;
 }
 
-const char* const kTestCommands[] = {
-    "test_echo",           "test_answer", "test_bytes",
-    "test_record",         "test_info",   "test_open_window",
-    "test_worker_ops",     "test_emit",   "test_close_then_answer",
-    "test_blocking_fails", "test_exit",   "test_center_after_server_resize",
-};
-
-// The host's commands get the grants of an application command of the real tables.
-void admit_test_commands(shell::AccessAuthority& acl) {
-  auto& manifest = acl.manifests.at(std::string(shell::kAppManifest));
-  const auto grants = acl.allowed.at("tts_stop");
-  for (const char* command : kTestCommands) {
-    std::string id = std::string("allow-") + command;
-    manifest.permissions[id] = {id, {command}, {}};
-    if (!acl.grant(id, grants).ok()) std::abort();
-  }
-}
-
 shell::Result<void> setup(shell::App app) {
   say("setup windows=" + std::to_string(app.get_window("main").has_value() ? 1 : 0));
   for (const auto& [window_label, address] : g_options.windows) {
@@ -250,12 +232,11 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  auto context = tamvo::build_app_context(tamvo::embedded_assets());
+  auto context = shell_test_host::host_context();
   if (!context.ok()) {
     std::fprintf(stderr, "context: %s\n", context.error().message.c_str());
     return 101;
   }
-  admit_test_commands(context.value().acl);
   auto application =
       shell::Builder().setup(setup).invoke_handler(handle).build(std::move(context).value());
   if (!application.ok()) {

@@ -1,6 +1,5 @@
 // What start-up needs of the shared sign-in: the start-up hand-off, the switch, and the
-// signed-out-elsewhere watcher with its focus listener. Defined by the sign-in commands
-// (target tamvo_signin_commands).
+// signed-out-elsewhere watcher with its focus listener (target tamvo_signin_commands).
 #pragma once
 
 #include <string>

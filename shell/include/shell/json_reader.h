@@ -1,4 +1,4 @@
-// Reading the JSON text of call bodies.
+// Reading the JSON text of call bodies (target shell_json, which needs no toolkit).
 #pragma once
 
 #include <optional>
@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace shell::detail {
+namespace shell {
 
 // The value of `text` exactly as nlohmann::json::parse gives it (strict: one value, an optional
 // UTF-8 byte-order mark, a NUL byte ending the text; the same number kinds, the last of repeated
@@ -23,4 +23,4 @@ std::string replace_lone_surrogates(std::string_view json);
 // U+FFFD; nullopt when it is not one JSON value.
 std::optional<nlohmann::json> read_json_body(std::string_view text);
 
-}  // namespace shell::detail
+}  // namespace shell
