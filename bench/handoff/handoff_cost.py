@@ -46,7 +46,7 @@ def main():
     build = pathlib.Path(sys.argv[1]).resolve()
     os.environ["TAMVO_BUILD_DIR"] = str(build)
     e2e.reenter()
-    import signin_e2e as s
+    import signin_support as s
 
     program = [str(build / "tamvo-brevanta")]
     probe = [str(build / "bench" / "handoff" / "handoff_round_trips")]

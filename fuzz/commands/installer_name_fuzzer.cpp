@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   const std::string& name = cleaned.value();
-  if (name.empty() || name.size() > MAX_INSTALLER_NAME || name.front() == '.' ||
+  if (name.empty() || name.size() > kMaxInstallerName || name.front() == '.' ||
       name.back() == '.' || name == "." || name == "..") {
     std::abort();
   }

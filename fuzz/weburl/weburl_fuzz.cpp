@@ -2,12 +2,13 @@
 // reads back the same: reparsing the href gives the href again, and the components put
 // together give the href.
 
+#include <base/glob.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
-#include "weburl/label_pattern.h"
 #include "weburl/url.h"
 #include "weburl/url_pattern.h"
 
@@ -76,10 +77,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
 
-  // The matchers take the same text as patterns.
+  // The matchers take the same text as patterns; window labels match through the same glob.
   if (const auto pattern = weburl::UrlPattern::compile(input, nullptr)) {
     pattern->matches(bases[0]);
   }
-  weburl::LabelPattern(std::string(input.substr(0, 64))).matches(input);
+  base::glob_match(input.substr(0, 64), input);
   return 0;
 }

@@ -1,11 +1,11 @@
 // The access check and the resolution of permissions into command grants.
-#include <weburl/label_pattern.h>
 #include <weburl/url.h>
 #include <weburl/url_pattern.h>
 
 #include <set>
 
 #include "shell/acl.h"
+#include "shell/label_pattern.h"
 
 namespace shell {
 namespace {
@@ -74,7 +74,7 @@ struct Resolver {
 }  // namespace
 
 LabelMatcher::LabelMatcher(std::string text)
-    : text_(text), pattern_(std::make_shared<const weburl::LabelPattern>(std::move(text))) {}
+    : text_(text), pattern_(std::make_shared<const LabelPattern>(std::move(text))) {}
 
 bool LabelMatcher::matches(std::string_view label) const { return pattern_->matches(label); }
 

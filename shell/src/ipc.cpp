@@ -26,7 +26,7 @@ struct ResponderState {
     }
   }
 
-  // Main thread only. The page API reads "o" + JSON text as an answer, "e" + text as an error.
+  // Main thread only. "o" + JSON text answers, "e" + text is an error (see ipc_wire.md).
   void send(const std::string& text) const {
     // The new value copies the text, so the bytes need not own it.
     GBytes* bytes = g_bytes_new_static(text.data(), text.size());
@@ -106,7 +106,7 @@ std::optional<std::vector<std::uint8_t>> latin1_bytes(const char* data, std::siz
   return bytes;
 }
 
-// The body of a message: JSON text ("j") or raw bytes ("b"); the page API sends one of them.
+// The body of a message: JSON text ("j") or raw bytes ("b"), as ipc_wire.md describes.
 std::optional<InvokeBody> read_body(JSCValue* message) {
   if (Text json(message, "j"); json) {
     if (auto parsed = read_json_body(json.view())) return InvokeBody(std::move(*parsed));

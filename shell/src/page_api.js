@@ -36,6 +36,7 @@
   }
 
   // The secret leads the command in one property: each property is converted in both processes.
+  // The one-letter keys and the reply prefixes are described in ipc_wire.md.
   function message(command, args) {
     if (bufferTag(args) === '[object ArrayBuffer]') {
       return { c: SECRET + command, b: binaryString(new NativeUint8Array(args)) };

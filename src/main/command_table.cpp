@@ -27,50 +27,50 @@ constexpr auto by_length(const CommandRow (&... features)[N]) {
   return rows;
 }
 
-constexpr auto ROWS =
-    by_length(commands::SPEECH_COMMANDS, commands::GATE_COMMANDS, commands::WINDOW_COMMANDS,
-              commands::UPDATE_COMMANDS, commands::SIGNIN_COMMANDS);
+constexpr auto kRows =
+    by_length(commands::kSpeechCommands, commands::kGateCommands, commands::kWindowCommands,
+              commands::kUpdateCommands, commands::kSigninCommands);
 
 constexpr bool each_name_once_with_a_handler() {
-  for (std::size_t i = 0; i < ROWS.size(); ++i) {
-    if (ROWS[i].name.empty() || ROWS[i].handler == nullptr) return false;
-    if (i > 0 && ROWS[i - 1].name == ROWS[i].name) return false;
+  for (std::size_t i = 0; i < kRows.size(); ++i) {
+    if (kRows[i].name.empty() || kRows[i].handler == nullptr) return false;
+    if (i > 0 && kRows[i - 1].name == kRows[i].name) return false;
   }
   return true;
 }
 static_assert(each_name_once_with_a_handler());
 
-constexpr std::size_t SHORTEST = ROWS.front().name.size();
-constexpr std::size_t LONGEST = ROWS.back().name.size();
+constexpr std::size_t kShortest = kRows.front().name.size();
+constexpr std::size_t kLongest = kRows.back().name.size();
 
 // For each length, the first row of that length and how many there are.
 struct Run {
   std::uint8_t first = 0;
   std::uint8_t count = 0;
 };
-static_assert(ROWS.size() <= UINT8_MAX);
+static_assert(kRows.size() <= UINT8_MAX);
 
-constexpr std::array<Run, LONGEST + 1> make_runs() {
-  std::array<Run, LONGEST + 1> runs{};
-  for (std::size_t i = 0; i < ROWS.size(); ++i) {
-    Run& run = runs[ROWS[i].name.size()];
+constexpr std::array<Run, kLongest + 1> make_runs() {
+  std::array<Run, kLongest + 1> runs{};
+  for (std::size_t i = 0; i < kRows.size(); ++i) {
+    Run& run = runs[kRows[i].name.size()];
     if (run.count == 0) run.first = static_cast<std::uint8_t>(i);
     ++run.count;
   }
   return runs;
 }
 
-constexpr auto RUNS = make_runs();
+constexpr auto kRuns = make_runs();
 
 }  // namespace
 
-std::span<const CommandRow> command_rows() noexcept { return ROWS; }
+std::span<const CommandRow> command_rows() noexcept { return kRows; }
 
 const CommandRow* match_command(std::string_view name) noexcept {
-  if (name.size() < SHORTEST || name.size() > LONGEST) return nullptr;
-  const Run run = RUNS[name.size()];
+  if (name.size() < kShortest || name.size() > kLongest) return nullptr;
+  const Run run = kRuns[name.size()];
   for (std::size_t i = run.first; i < std::size_t{run.first} + run.count; ++i) {
-    if (std::memcmp(ROWS[i].name.data(), name.data(), name.size()) == 0) return &ROWS[i];
+    if (std::memcmp(kRows[i].name.data(), name.data(), name.size()) == 0) return &kRows[i];
   }
   return nullptr;
 }

@@ -28,7 +28,7 @@ int start_desktop(shell::Builder builder, const ContextFactory& build_context) {
     const std::string line =
         "failed to create the application context: " + context->error().message + "\n";
     std::fwrite(line.data(), 1, line.size(), stderr);
-    return CONTEXT_FAILED_EXIT;
+    return kContextFailedExit;
   }
   auto application = builder.build(std::move(*context).value());
   if (!application)

@@ -9,12 +9,12 @@
 
 namespace tamvo {
 
-inline constexpr int CONTEXT_FAILED_EXIT = 101;
+inline constexpr int kContextFailedExit = 101;
 
 using ContextFactory = std::function<shell::Result<shell::AppContext>()>;
 
 // Builds the context with `build_context` on a thread with an 8 MiB stack, waiting for it; a
-// failure writes one line to standard error and answers CONTEXT_FAILED_EXIT, while exhausted
+// failure writes one line to standard error and answers kContextFailedExit, while exhausted
 // memory is a fatal stop. Otherwise builds the application from `builder` and runs its event
 // loop, which never returns; a failure to build the application is the fatal stop "error while
 // running tamvo desktop shell".

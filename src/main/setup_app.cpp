@@ -19,7 +19,7 @@ namespace tamvo {
 
 namespace {
 
-constexpr std::string_view MAIN_LABEL = "main";
+constexpr std::string_view kMainLabel = "main";
 
 // Letter case is ignored: an accepted start address may be typed "HTTPS://...", and it must
 // still open the panel rather than the placeholder page.
@@ -77,7 +77,7 @@ shell::Result<void> setup_app(shell::App app, std::string title, std::string sta
 
   const std::string window_address = start_shared_session(start_address);
   shell::WindowSettings settings;
-  settings.label = std::string(MAIN_LABEL);
+  settings.label = std::string(kMainLabel);
   settings.page = main_window_page(window_address);
   settings.title = std::move(title);
   settings.width = 1280;

@@ -23,7 +23,7 @@ std::string localized_window_title(const LocaleEnv& env) {
     if (!locale.empty()) break;
   }
   if (locale.empty() || locale == "C" || locale == "POSIX" || locale.starts_with("C.")) {
-    return std::string(ENGLISH_TITLE);
+    return std::string(kEnglishTitle);
   }
 
   std::string_view tested = locale;
@@ -38,7 +38,7 @@ std::string localized_window_title(const LocaleEnv& env) {
     if (colon == std::string_view::npos) break;
     languages.remove_prefix(colon + 1);
   }
-  return std::string(signin::locale_is_persian(tested) ? PERSIAN_TITLE : ENGLISH_TITLE);
+  return std::string(signin::locale_is_persian(tested) ? kPersianTitle : kEnglishTitle);
 }
 
 std::string localized_window_title() { return localized_window_title(read_locale_env()); }

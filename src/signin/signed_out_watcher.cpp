@@ -33,7 +33,7 @@ bool check_signed_out_elsewhere(const shell::Window& main_window,
 
 void run_signed_out_watcher(shell::Window main_window, std::string start_address) {
   do {
-    std::this_thread::sleep_for(app_signin::WATCH_PERIOD);
+    std::this_thread::sleep_for(app_signin::kWatchPeriod);
   } while (app_signin::check_signed_out_elsewhere(main_window, start_address));
 }
 

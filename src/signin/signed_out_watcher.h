@@ -10,7 +10,7 @@
 
 namespace tamvo::app_signin {
 
-inline constexpr std::chrono::milliseconds WATCH_PERIOD{1500};
+inline constexpr std::chrono::milliseconds kWatchPeriod{1500};
 
 // One check. A newer marker clears the window's web data and sends it to the start address.
 // Answers whether the window shell still reaches the window (false: stop watching).

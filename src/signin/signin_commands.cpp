@@ -26,7 +26,7 @@ namespace {
 using app_signin::JobResult;
 
 // Pages outside the main window's own panel page are told only "no".
-constexpr std::string_view NOT_OWN_PAGE = "no";
+constexpr std::string_view kNotOwnPage = "no";
 
 void answer(const shell::Responder& responder, const JobResult& result) {
   if (result) {
@@ -57,7 +57,7 @@ void run_record_command(const shell::Invoke& call, std::string_view key, RecordJ
   if (!window) return responder.reject(window.error().message);
   auto text = args::read_string(call, key);
   if (!text) return responder.reject(text.error().message);
-  if (!is_own_app_page(window.value())) return responder.reject(std::string(NOT_OWN_PAGE));
+  if (!is_own_app_page(window.value())) return responder.reject(std::string(kNotOwnPage));
   if (!shared_signin_enabled()) return responder.resolve(false);
   app_signin::run_blocking_job(
       [job, dir = signin::shared_dir(), text = std::move(text).value()]() mutable {
@@ -90,7 +90,7 @@ void tamvo_signin_state(shell::Invoke call) {
   const shell::Responder& responder = call.responder();
   const auto window = call.window();
   if (!window) return responder.reject(window.error().message);
-  if (!is_own_app_page(window.value())) return responder.reject(std::string(NOT_OWN_PAGE));
+  if (!is_own_app_page(window.value())) return responder.reject(std::string(kNotOwnPage));
   bool signed_in = false;
   if (shared_signin_enabled()) {
     // No lock: a read that fails counts as signed out, and no error is shown.
@@ -108,7 +108,7 @@ void tamvo_signin_forget(shell::Invoke call) {
 void tamvo_signin_forget_here(shell::Invoke call) {
   const auto window = call.window();
   if (!window) return call.responder().reject(window.error().message);
-  if (!is_own_app_page(window.value())) return call.responder().reject(std::string(NOT_OWN_PAGE));
+  if (!is_own_app_page(window.value())) return call.responder().reject(std::string(kNotOwnPage));
   forget_shared_signin([window = window.value(), responder = call.responder()](JobResult result) {
     if (result) sign_this_window_out(window);
     answer(responder, result);

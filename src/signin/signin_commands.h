@@ -12,7 +12,7 @@ void tamvo_signin_state(shell::Invoke call);
 void tamvo_signin_forget(shell::Invoke call);
 void tamvo_signin_forget_here(shell::Invoke call);
 
-inline constexpr CommandRow SIGNIN_COMMANDS[] = {
+inline constexpr CommandRow kSigninCommands[] = {
     {"tamvo_signin_mint", tamvo_signin_mint, Runs::Task},
     {"tamvo_signin_share", tamvo_signin_share, Runs::Task},
     {"tamvo_signin_state", tamvo_signin_state, Runs::Inline},

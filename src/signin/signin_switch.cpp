@@ -16,7 +16,7 @@ bool switch_enables(const std::optional<std::string>& value) {
 }  // namespace app_signin
 
 bool shared_signin_enabled() {
-  return app_signin::switch_enables(read_env_utf8(app_signin::SWITCH_VARIABLE));
+  return app_signin::switch_enables(read_env_utf8(app_signin::kSwitchVariable));
 }
 
 }  // namespace tamvo

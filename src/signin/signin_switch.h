@@ -7,7 +7,7 @@
 
 namespace tamvo::app_signin {
 
-inline constexpr const char* SWITCH_VARIABLE = "TAMVO_SHARED_SIGNIN";
+inline constexpr const char* kSwitchVariable = "TAMVO_SHARED_SIGNIN";
 
 // The switch for a value of the variable: nullopt when it is absent or not UTF-8.
 bool switch_enables(const std::optional<std::string>& value);

@@ -14,7 +14,7 @@ namespace tamvo {
 namespace {
 
 // Keys of the shell's own groups; every other admitted key reaches the dispatcher.
-constexpr std::string_view SHELL_GROUP_PREFIX = "plugin:";
+constexpr std::string_view kShellGroupPrefix = "plugin:";
 
 std::set<std::string, std::less<>> application_commands() {
   auto context = build_app_context(embedded_assets());
@@ -22,7 +22,7 @@ std::set<std::string, std::less<>> application_commands() {
   std::set<std::string, std::less<>> keys;
   if (!context.ok()) return keys;
   for (const auto& [key, grants] : context.value().acl.allowed) {
-    if (!key.starts_with(SHELL_GROUP_PREFIX)) keys.insert(key);
+    if (!key.starts_with(kShellGroupPrefix)) keys.insert(key);
   }
   return keys;
 }

@@ -24,9 +24,9 @@ TEST(PersianTitle, IsStoredCodePointForCodePoint) {
       utf8 += static_cast<char>(0x80 | (c & 0x3F));
     }
   }
-  EXPECT_EQ(PERSIAN_TITLE, utf8);
-  EXPECT_EQ(PERSIAN_TITLE.size(), 50u);
-  EXPECT_EQ(ENGLISH_TITLE.size(), 30u);
+  EXPECT_EQ(kPersianTitle, utf8);
+  EXPECT_EQ(kPersianTitle.size(), 50u);
+  EXPECT_EQ(kEnglishTitle.size(), 30u);
 }
 
 struct TitleCase {
@@ -60,7 +60,7 @@ TEST(LocalizedWindowTitle, FollowsTheLocaleRules) {
       {"trimmed C", {"fa", unset, unset, " C "}, false},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(localized_window_title(c.env), c.persian ? PERSIAN_TITLE : ENGLISH_TITLE) << c.what;
+    EXPECT_EQ(localized_window_title(c.env), c.persian ? kPersianTitle : kEnglishTitle) << c.what;
   }
 }
 
@@ -68,13 +68,13 @@ TEST(LocalizedWindowTitle, FollowsTheLocaleRules) {
 TEST(LocalizedWindowTitle, ReadsTheEnvironment) {
   for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) ::unsetenv(name);
   ::setenv("LANG", "fa_IR.UTF-8", 1);
-  EXPECT_EQ(localized_window_title(), PERSIAN_TITLE);
+  EXPECT_EQ(localized_window_title(), kPersianTitle);
   ::setenv("LC_MESSAGES", "fa_IR.\xff", 1);  // not UTF-8: passed over
   ::setenv("LANG", "en_US.UTF-8", 1);
-  EXPECT_EQ(localized_window_title(), ENGLISH_TITLE);
+  EXPECT_EQ(localized_window_title(), kEnglishTitle);
   ::setenv("LANG", "fa\xc3", 1);
   ::setenv("LANGUAGE", "fa", 1);
-  EXPECT_EQ(localized_window_title(), ENGLISH_TITLE);
+  EXPECT_EQ(localized_window_title(), kEnglishTitle);
   for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) ::unsetenv(name);
 }
 

@@ -8,7 +8,7 @@
 namespace base {
 namespace {
 
-constexpr const char* R = "\xEF\xBF\xBD";  // U+FFFD
+constexpr const char* kReplacement = "\xEF\xBF\xBD";  // U+FFFD
 
 std::string repeat(const char* text, int times) {
   std::string out;
@@ -36,30 +36,30 @@ TEST(Utf8, ValidatesAndReplacesEachMaximalIllFormedSubpart) {
       {"\xED\x9F\xBF", "\xED\x9F\xBF"},
       {"\xEE\x80\x80", "\xEE\x80\x80"},
       // overlong forms
-      {"\xC0\xAF", repeat(R, 2)},
-      {"\xC1\xBF", repeat(R, 2)},
-      {"\xE0\x80\xAF", repeat(R, 3)},
-      {"\xE0\x9F\xBF", repeat(R, 3)},
-      {"\xF0\x80\x80\xAF", repeat(R, 4)},
-      {"\xF0\x8F\xBF\xBF", repeat(R, 4)},
+      {"\xC0\xAF", repeat(kReplacement, 2)},
+      {"\xC1\xBF", repeat(kReplacement, 2)},
+      {"\xE0\x80\xAF", repeat(kReplacement, 3)},
+      {"\xE0\x9F\xBF", repeat(kReplacement, 3)},
+      {"\xF0\x80\x80\xAF", repeat(kReplacement, 4)},
+      {"\xF0\x8F\xBF\xBF", repeat(kReplacement, 4)},
       // surrogates
-      {"\xED\xA0\x80", repeat(R, 3)},
-      {"\xED\xBF\xBF", repeat(R, 3)},
+      {"\xED\xA0\x80", repeat(kReplacement, 3)},
+      {"\xED\xBF\xBF", repeat(kReplacement, 3)},
       // past U+10FFFF
-      {"\xF4\x90\x80\x80", repeat(R, 4)},
-      {"\xF5\x80\x80\x80", repeat(R, 4)},
-      {"\xFF", R},
+      {"\xF4\x90\x80\x80", repeat(kReplacement, 4)},
+      {"\xF5\x80\x80\x80", repeat(kReplacement, 4)},
+      {"\xFF", kReplacement},
       // cut short: one replacement for the whole started sequence
-      {"\xC3", R},
-      {"\xE2\x82", R},
-      {"\xF0\x9F\x98", R},
+      {"\xC3", kReplacement},
+      {"\xE2\x82", kReplacement},
+      {"\xF0\x9F\x98", kReplacement},
       {"\xE2\x82"
        "a",
-       std::string(R) + "a"},
-      {"\xF0\x9F\x98\x80\xF0\x9F", std::string("\xF0\x9F\x98\x80") + R},
+       std::string(kReplacement) + "a"},
+      {"\xF0\x9F\x98\x80\xF0\x9F", std::string("\xF0\x9F\x98\x80") + kReplacement},
       // stray continuation bytes
-      {"\x80", R},
-      {"a\xBF\xBF", std::string("a") + R + R},
+      {"\x80", kReplacement},
+      {"a\xBF\xBF", std::string("a") + kReplacement + kReplacement},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(is_valid_utf8(c.input), c.replaced == c.input) << testing::PrintToString(c.input);

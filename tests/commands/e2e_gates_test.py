@@ -1,7 +1,7 @@
 """Own-page gates, app-ready and new instances from real windows."""
 
 import e2e
-from commands_e2e import DriverTestCase, driver_url, wait_for
+from commands_support import DriverTestCase, driver_url, wait_for
 
 NOT_OWN_GATE = "gate: not the application's own page"
 NOT_OWN_READY = "ready: not the application's own page"

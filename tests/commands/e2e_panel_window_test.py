@@ -1,7 +1,7 @@
 """tamvo_open_window: new panel windows, bring-to-front, refusals, the default label."""
 
 import e2e
-from commands_e2e import PANEL_URL, DriverTestCase, driver_url, wait_for
+from commands_support import PANEL_URL, DriverTestCase, driver_url, wait_for
 
 DEFAULT_TITLE = "\u062a\u0627\u0645\u0641\u0648"
 

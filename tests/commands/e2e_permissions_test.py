@@ -4,7 +4,7 @@ denied elsewhere, with a test-pattern camera as the only device."""
 import os
 
 import e2e
-from commands_e2e import DriverTestCase, driver_url
+from commands_support import DriverTestCase, driver_url
 
 # Location has no source here, so an allowed request ends in POSITION_UNAVAILABLE (2) and a
 # denied one in PERMISSION_DENIED (1).

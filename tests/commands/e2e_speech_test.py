@@ -1,7 +1,7 @@
 """Speech commands from the panel page, against a recording spd-say first on PATH."""
 
 import e2e
-from commands_e2e import DriverTestCase, wait_for
+from commands_support import DriverTestCase, wait_for
 
 
 class SpeechTest(DriverTestCase):

@@ -6,7 +6,7 @@ import random
 import time
 
 import e2e
-from commands_e2e import DriverTestCase, file_mode, wait_for
+from commands_support import DriverTestCase, file_mode, wait_for
 
 # Sends the stub's /cmd/payload as FILENAME in pieces; returns the answers and events.
 DOWNLOAD = """

@@ -1,7 +1,7 @@
 """tamvo_window_ctl: every op visibly changes the calling window."""
 
 import e2e
-from commands_e2e import DriverTestCase, driver_url, wait_for
+from commands_support import DriverTestCase, driver_url, wait_for
 
 SCREEN = (1920, 1200)
 

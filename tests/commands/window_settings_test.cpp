@@ -77,7 +77,7 @@ TEST(PanelWindow, LabelFilter) {
 
 TEST(PanelWindow, Title) {
   EXPECT_EQ(default_window_title(std::nullopt), "تامفو");
-  EXPECT_EQ(std::string(DEFAULT_WINDOW_TITLE).size(), 10u);
+  EXPECT_EQ(std::string(kDefaultWindowTitle).size(), 10u);
   EXPECT_EQ(default_window_title(std::string()), "");
   EXPECT_EQ(default_window_title(std::string("Game")), "Game");
 }

@@ -43,16 +43,16 @@ TEST(SharedSigninSwitch, OnlyAZeroTrimmedOfWhiteSpaceTurnsItOff) {
 }
 
 TEST(SharedSigninSwitch, ReadsTheEnvironmentOnEveryCall) {
-  ::unsetenv(SWITCH_VARIABLE);
+  ::unsetenv(kSwitchVariable);
   EXPECT_TRUE(shared_signin_enabled());
-  ::setenv(SWITCH_VARIABLE, " 0\n", 1);
+  ::setenv(kSwitchVariable, " 0\n", 1);
   EXPECT_FALSE(shared_signin_enabled());
-  ::setenv(SWITCH_VARIABLE,
+  ::setenv(kSwitchVariable,
            "\xFF"
            "0",
            1);  // not UTF-8: on
   EXPECT_TRUE(shared_signin_enabled());
-  ::unsetenv(SWITCH_VARIABLE);
+  ::unsetenv(kSwitchVariable);
 }
 
 }  // namespace

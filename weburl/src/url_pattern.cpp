@@ -1,7 +1,8 @@
 #include "weburl/url_pattern.h"
 
+#include <base/glob.h>
+
 #include "chars.h"
-#include "glob.h"
 
 namespace weburl {
 namespace {
@@ -78,7 +79,7 @@ std::optional<UrlPattern> UrlPattern::compile(std::string_view text, std::string
 }
 
 bool UrlPattern::matches(const Url& url) const {
-  return url.scheme() == scheme_ && detail::glob_match(host_, url.host().value_or(""));
+  return url.scheme() == scheme_ && base::glob_match(host_, url.host().value_or(""));
 }
 
 }  // namespace weburl

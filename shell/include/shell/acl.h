@@ -11,12 +11,13 @@
 #include "shell/result.h"
 
 namespace weburl {
-class LabelPattern;
 class UrlPattern;
 class Url;
 }  // namespace weburl
 
 namespace shell {
+
+class LabelPattern;
 
 // One permission of a manifest: the command names it allows and denies.
 struct Permission {
@@ -48,7 +49,7 @@ class LabelMatcher {
 
  private:
   std::string text_;
-  std::shared_ptr<const weburl::LabelPattern> pattern_;
+  std::shared_ptr<const LabelPattern> pattern_;
 };
 
 // Where a grant admits calls from: the shell's own local pages, or remote pages whose

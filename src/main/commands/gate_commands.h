@@ -10,7 +10,7 @@ void tamvo_gate_open(shell::Invoke call);
 void tamvo_app_ready(shell::Invoke call);
 void tamvo_open_app_window(shell::Invoke call);
 
-inline constexpr CommandRow GATE_COMMANDS[] = {
+inline constexpr CommandRow kGateCommands[] = {
     {"tamvo_gate_open", tamvo_gate_open, Runs::Inline},
     {"tamvo_gate_show", tamvo_gate_open, Runs::Inline},
     {"tamvo_app_ready", tamvo_app_ready, Runs::Inline},

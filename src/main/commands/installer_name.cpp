@@ -45,7 +45,7 @@ Outcome<std::string> clean_installer_name(std::string_view filename) {
   } else {
     name = name.substr(first, name.find_last_not_of('.') - first + 1);
   }
-  if (name.empty() || name.size() > MAX_INSTALLER_NAME) {
+  if (name.empty() || name.size() > kMaxInstallerName) {
     return Outcome<std::string>::failure("bad installer name");
   }
   for (const auto& [suffix, kind] : kKinds) {

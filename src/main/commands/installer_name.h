@@ -8,7 +8,7 @@
 
 namespace tamvo::commands {
 
-inline constexpr std::size_t MAX_INSTALLER_NAME = 128;
+inline constexpr std::size_t kMaxInstallerName = 128;
 
 enum class InstallerKind { Exe, Msi, AppImage, Deb };
 

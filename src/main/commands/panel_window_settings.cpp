@@ -16,10 +16,10 @@ std::string panel_window_label(std::optional<std::string_view> label) {
   std::string kept;
   // Non-ASCII characters consist of bytes >= 0x80 only, so a byte walk drops them whole.
   for (const char c : label.value_or(std::string_view{})) {
-    if (kept.size() == MAX_PANEL_WINDOW_LABEL) break;
+    if (kept.size() == kMaxPanelWindowLabel) break;
     if (is_label_char(c)) kept.push_back(c);
   }
-  return kept.empty() ? std::string(DEFAULT_PANEL_WINDOW_LABEL) : kept;
+  return kept.empty() ? std::string(kDefaultPanelWindowLabel) : kept;
 }
 
 std::pair<double, double> panel_window_size(std::optional<double> width,
@@ -29,7 +29,7 @@ std::pair<double, double> panel_window_size(std::optional<double> width,
 }
 
 std::string default_window_title(std::optional<std::string> title) {
-  return title ? std::move(*title) : std::string(DEFAULT_WINDOW_TITLE);
+  return title ? std::move(*title) : std::string(kDefaultWindowTitle);
 }
 
 }  // namespace tamvo::commands

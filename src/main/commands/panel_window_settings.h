@@ -8,10 +8,10 @@
 
 namespace tamvo::commands {
 
-inline constexpr std::string_view DEFAULT_PANEL_WINDOW_LABEL = "tamvo-game";
-inline constexpr std::size_t MAX_PANEL_WINDOW_LABEL = 48;
+inline constexpr std::string_view kDefaultPanelWindowLabel = "tamvo-game";
+inline constexpr std::size_t kMaxPanelWindowLabel = 48;
 // The platform's name in Persian script.
-inline constexpr std::string_view DEFAULT_WINDOW_TITLE = "\u062A\u0627\u0645\u0641\u0648";
+inline constexpr std::string_view kDefaultWindowTitle = "\u062A\u0627\u0645\u0641\u0648";
 
 // Keeps ASCII letters, digits, '_' and '-' (at most 48 of them); "tamvo-game" when
 // the label is absent, empty or keeps nothing.

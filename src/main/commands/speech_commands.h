@@ -10,7 +10,7 @@ void tts_stop(shell::Invoke call);
 void tts_speak(shell::Invoke call);
 void tts_available(shell::Invoke call);
 
-inline constexpr CommandRow SPEECH_COMMANDS[] = {
+inline constexpr CommandRow kSpeechCommands[] = {
     {"tts_stop", tts_stop, Runs::Inline},
     {"tts_speak", tts_speak, Runs::Inline},
     {"tts_available", tts_available, Runs::Inline},

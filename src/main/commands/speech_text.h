@@ -9,7 +9,7 @@
 
 namespace tamvo::commands {
 
-inline constexpr std::size_t MAX_SPOKEN_SCALARS = 400;
+inline constexpr std::size_t kMaxSpokenScalars = 400;
 
 // The speech tool's "-r" value, computed in 32-bit floats: clamp to 0.1..2.0,
 // (rate - 1) * 100, round half away from zero, saturate to int32 (NaN gives 0),

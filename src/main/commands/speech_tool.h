@@ -9,7 +9,7 @@
 
 namespace tamvo::commands {
 
-inline constexpr std::string_view SPEECH_TOOL = "spd-say";
+inline constexpr std::string_view kSpeechTool = "spd-say";
 
 // "spd-say" when `which spd-say` starts and exits 0 (its output discarded), else none.
 std::optional<std::string> find_speech_tool();

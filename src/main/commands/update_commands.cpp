@@ -25,7 +25,7 @@ std::shared_ptr<UpdateSlot> update_slot(const shell::Invoke& call) {
 }  // namespace
 
 shell::Result<void> emit_update_progress(const shell::App& app, const UpdateProgress& progress) {
-  return app.emit_json_text(UPDATE_PROGRESS_EVENT, update_progress_json(progress));
+  return app.emit_json_text(kUpdateProgressEvent, update_progress_json(progress));
 }
 
 void exit_after_installer_launch(shell::App app) {

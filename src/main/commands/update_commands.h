@@ -14,7 +14,7 @@ void tamvo_update_begin(shell::Invoke call);
 void tamvo_update_chunk(shell::Invoke call);
 void tamvo_update_install(shell::Invoke call);
 
-inline constexpr CommandRow UPDATE_COMMANDS[] = {
+inline constexpr CommandRow kUpdateCommands[] = {
     {"tamvo_update_begin", tamvo_update_begin, Runs::Inline},
     {"tamvo_update_chunk", tamvo_update_chunk, Runs::Inline},
     {"tamvo_update_install", tamvo_update_install, Runs::Inline},

@@ -58,7 +58,7 @@ std::string update_folder_path() {
   const char* tmpdir = std::getenv("TMPDIR");
   std::string base = tmpdir != nullptr && *tmpdir != '\0' ? tmpdir : "/tmp";
   if (base.back() != '/') base += '/';  // joined like a path: "/" gives "/tamvo-update"
-  return base + std::string(UPDATE_FOLDER_NAME);
+  return base + std::string(kUpdateFolderName);
 }
 
 Outcome<std::string> create_download_file(std::string_view name) {

@@ -13,7 +13,7 @@
 
 namespace tamvo::commands {
 
-inline constexpr std::string_view UPDATE_FOLDER_NAME = "tamvo-update";
+inline constexpr std::string_view kUpdateFolderName = "tamvo-update";
 
 // "$TMPDIR/tamvo-update", or "/tmp/tamvo-update" when TMPDIR is unset or empty.
 std::string update_folder_path();

@@ -7,7 +7,7 @@
 
 namespace tamvo::commands {
 
-inline constexpr std::string_view UPDATE_PROGRESS_EVENT = "tamvo://update-progress";
+inline constexpr std::string_view kUpdateProgressEvent = "tamvo://update-progress";
 
 struct UpdateProgress {
   std::uint64_t received = 0;

@@ -10,7 +10,7 @@
 
 namespace tamvo::commands {
 
-inline constexpr std::string_view STATE_POISONED = "state poisoned";
+inline constexpr std::string_view kStatePoisoned = "state poisoned";
 
 class UpdateSlot {
  public:

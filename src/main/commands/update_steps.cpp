@@ -11,7 +11,7 @@
 namespace tamvo::commands {
 namespace {
 
-constexpr std::string_view NO_DOWNLOAD = "no download in progress";
+constexpr std::string_view kNoDownload = "no download in progress";
 
 template <class T>
 Outcome<T> fail(std::string_view text) {
@@ -50,7 +50,7 @@ Outcome<std::string> begin_update(UpdateSlot& slot, std::string_view filename,
   Outcome<std::string> path = create_download_file(name.value());
   if (!path.ok()) return path;
   auto fields = slot.lock();
-  if (!fields) return fail<std::string>(STATE_POISONED);
+  if (!fields) return fail<std::string>(kStatePoisoned);
   (*fields)->path = path.value();
   (*fields)->total = total.value_or(0);
   (*fields)->received = 0;
@@ -63,8 +63,8 @@ Outcome<UpdateProgress> append_update_piece(UpdateSlot& slot, std::string_view d
   UpdateProgress progress;
   {
     auto fields = slot.lock();
-    if (!fields) return fail<UpdateProgress>(STATE_POISONED);
-    if (!(*fields)->path) return fail<UpdateProgress>(NO_DOWNLOAD);
+    if (!fields) return fail<UpdateProgress>(kStatePoisoned);
+    if (!(*fields)->path) return fail<UpdateProgress>(kNoDownload);
     const Outcome<void> written =
         append_to_download(*(*fields)->path, bytes->data(), bytes->size());
     if (!written.ok()) return Outcome<UpdateProgress>::failure(written.error());
@@ -80,8 +80,8 @@ Outcome<std::string> start_update_installer(UpdateSlot& slot) {
   UpdateSlot::Fields download;
   {
     auto fields = slot.lock();
-    if (!fields) return fail<std::string>(STATE_POISONED);
-    if (!(*fields)->path) return fail<std::string>(NO_DOWNLOAD);
+    if (!fields) return fail<std::string>(kStatePoisoned);
+    if (!(*fields)->path) return fail<std::string>(kNoDownload);
     download = **fields;
   }
   const std::string& path = *download.path;

@@ -9,7 +9,7 @@ namespace tamvo::commands {
 void tamvo_window_ctl(shell::Invoke call);
 void tamvo_open_window(shell::Invoke call);
 
-inline constexpr CommandRow WINDOW_COMMANDS[] = {
+inline constexpr CommandRow kWindowCommands[] = {
     {"tamvo_window_ctl", tamvo_window_ctl, Runs::Task},
     {"tamvo_open_window", tamvo_open_window, Runs::Task},
 };

@@ -50,7 +50,7 @@ void tamvo_window_ctl(shell::Invoke call) {
   if (!height) return reject(call, height.error().message);
 
   const std::optional<WindowOp> known = parse_window_op(op.value());
-  if (!known) return reject(call, std::string(UNKNOWN_WINDOW_OP));
+  if (!known) return reject(call, std::string(kUnknownWindowOp));
   answer_null(call, run_op(window.value(), *known, width.value(), height.value()));
 }
 

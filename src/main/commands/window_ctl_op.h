@@ -9,7 +9,7 @@ namespace tamvo::commands {
 
 enum class WindowOp { Size, Close, Front, Framed, Frameless, Maximize, Fullscreen };
 
-inline constexpr std::string_view UNKNOWN_WINDOW_OP = "tamvo_window_ctl: unknown op";
+inline constexpr std::string_view kUnknownWindowOp = "tamvo_window_ctl: unknown op";
 
 // Exact, case-sensitive match of the op name; none for anything else.
 std::optional<WindowOp> parse_window_op(std::string_view op);

@@ -10,8 +10,8 @@ import shutil
 import signal
 import time
 
-import signin_e2e as s
-from signin_e2e import e2e
+import signin_support as s
+from signin_support import e2e
 
 SUCCESS_LINE = "start: shared session \u2192 ticket hand-off"
 

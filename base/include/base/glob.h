@@ -1,8 +1,9 @@
+// The one "*" pattern match, shared by address host patterns and window-label patterns.
 #pragma once
 
 #include <string_view>
 
-namespace weburl::detail {
+namespace base {
 
 // Whole-text match where '*' in pattern stands for any run of bytes (empty included).
 // Greedy with backtracking to the last star: linear in practice, O(n*m) at worst, no recursion.
@@ -27,4 +28,4 @@ inline bool glob_match(std::string_view pattern, std::string_view text) {
   return p == pattern.size();
 }
 
-}  // namespace weburl::detail
+}  // namespace base

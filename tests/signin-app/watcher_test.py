@@ -5,8 +5,8 @@ the watcher ends with the main window."""
 
 import time
 
-import signin_e2e as s
-from signin_e2e import e2e
+import signin_support as s
+from signin_support import e2e
 
 WATCHER_LINE = "signed out elsewhere: clearing this app's cookies and showing the sign-in wall"
 SEED = 1700000000000

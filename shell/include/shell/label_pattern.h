@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace weburl {
+namespace shell {
 
 // A window-label pattern: matches a whole label, case-sensitively; "*" stands for any run of
 // characters, the empty run included. Every other character stands for itself.
@@ -18,4 +18,4 @@ class LabelPattern {
   std::string text_;
 };
 
-}  // namespace weburl
+}  // namespace shell

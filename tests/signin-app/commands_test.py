@@ -6,8 +6,8 @@ switch turned off."""
 import json
 import time
 
-import signin_e2e as s
-from signin_e2e import e2e
+import signin_support as s
+from signin_support import e2e
 
 OTHER_HOST_PAGE = "https://www.tamvo.example/app/brevanta"
 MISSING_ACCESS = ("error", "invalid args `access` for command `tamvo_signin_mint`: "

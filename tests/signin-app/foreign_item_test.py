@@ -5,9 +5,9 @@ a label of its own and no "xdg:schema": every path of the real program that stor
 
 import json
 
-import secret_bus
-import signin_e2e as s
-from signin_e2e import e2e
+import secret_bus_support as secret_bus
+import signin_support as s
+from signin_support import e2e
 
 WRITTEN = {"service": s.VAULT_SERVICE, "username": "shared", "target": "default",
            "application": "pelk-desktop"}

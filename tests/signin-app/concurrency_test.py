@@ -11,8 +11,8 @@ import re
 import subprocess
 import time
 
-import signin_e2e as s
-from signin_e2e import e2e
+import signin_support as s
+from signin_support import e2e
 
 ROUNDS = 50
 # The device-lock wait plus two requests, each 4 s to connect, 8 s to the headers, 8 s of body.

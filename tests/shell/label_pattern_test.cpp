@@ -1,4 +1,4 @@
-#include "weburl/label_pattern.h"
+#include "shell/label_pattern.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@ class LabelPatternTable : public testing::TestWithParam<LabelCase> {};
 
 TEST_P(LabelPatternTable, MatchesWholeLabelCaseSensitively) {
   const LabelCase& c = GetParam();
-  EXPECT_EQ(weburl::LabelPattern(c.pattern).matches(c.label), c.matches)
+  EXPECT_EQ(shell::LabelPattern(c.pattern).matches(c.label), c.matches)
       << "pattern \"" << c.pattern << "\" label \"" << c.label << "\"";
 }
 
@@ -50,13 +50,13 @@ INSTANTIATE_TEST_SUITE_P(Wildcards, LabelPatternTable,
                                          LabelCase{"[ab]", "a", false}));
 
 TEST(LabelPattern, KeepsItsText) {
-  EXPECT_EQ(weburl::LabelPattern("private-*").text(), "private-*");
+  EXPECT_EQ(shell::LabelPattern("private-*").text(), "private-*");
 }
 
 TEST(LabelPattern, LongLabelsStayFast) {
   // Backtracking is bounded by the last star, so this ends at once.
   const std::string label(20000, 'a');
-  EXPECT_FALSE(weburl::LabelPattern("*a*a*a*a*a*b").matches(label));
+  EXPECT_FALSE(shell::LabelPattern("*a*a*a*a*a*b").matches(label));
 }
 
 }  // namespace
