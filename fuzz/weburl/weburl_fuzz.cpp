@@ -2,7 +2,7 @@
 // reads back the same: reparsing the href gives the href again, and the components put
 // together give the href.
 
-#include <base/glob.h>
+#include "base/glob.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 #include "shell/label_pattern.h"
 
-#include <base/glob.h>
+#include "base/glob.h"
 
 namespace shell {
 

@@ -1,7 +1,6 @@
 #include "signin_switch.h"
 
 #include "env.h"
-#include "signin_startup.h"
 #include "url/unicode_text.h"
 
 namespace tamvo {

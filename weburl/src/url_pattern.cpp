@@ -1,6 +1,6 @@
 #include "weburl/url_pattern.h"
 
-#include <base/glob.h>
+#include "base/glob.h"
 
 #include "chars.h"
 

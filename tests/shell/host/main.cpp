@@ -89,17 +89,22 @@ Json worker_window_ops(shell::Window window) {
 // yet: its configure event stays queued while this runs on the main thread.
 shell::Result<void> center_after_server_resize(const shell::Window& window, int width, int height) {
   if (auto sized = window.set_inner_size(width, height); !sized) return sized;
-  auto applied = window.with_webview([width, height](WebKitWebView* view) {
+  bool resized = false;
+  auto applied = window.with_webview([width, height, &resized](WebKitWebView* view) {
     GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(view));
     gtk_container_check_resize(GTK_CONTAINER(top));  // sends the resize now
-    int server_width = 0, server_height = 0;
-    while (server_width != width || server_height != height) {
+    // A window manager that never grants the size fails the command instead of hanging it.
+    const gint64 give_up = g_get_monotonic_time() + 20 * G_USEC_PER_SEC;
+    while (!resized && g_get_monotonic_time() < give_up) {
       g_usleep(1000);
+      int server_width = 0, server_height = 0;
       gdk_window_get_geometry(gtk_widget_get_window(top), nullptr, nullptr, &server_width,
                               &server_height);  // asks the X server
+      resized = server_width == width && server_height == height;
     }
   });
   if (!applied) return applied;
+  if (!resized) return shell::Error{"the X server never showed the new size"};
   return window.center();
 }
 

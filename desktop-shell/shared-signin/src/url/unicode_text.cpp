@@ -9,11 +9,13 @@ namespace tamvo::signin {
 
 namespace {
 
-// Whether `text` begins with a well-formed sequence of exactly `length` bytes that is white space.
-bool is_white_space_sequence(std::string_view text, std::size_t length) {
+// Byte count of the white-space character that `text` begins with, or 0 when it begins with
+// anything else (an ill-formed sequence included).
+std::size_t white_space_length(std::string_view text) {
   const base::Utf8Sequence sequence = base::utf8_sequence(text);
-  return sequence.well_formed && sequence.length == length &&
-         u_isUWhiteSpace(static_cast<UChar32>(base::decode_utf8(text.substr(0, length))));
+  if (!sequence.well_formed) return 0;
+  const char32_t c = base::decode_utf8(text.substr(0, sequence.length));
+  return u_isUWhiteSpace(static_cast<UChar32>(c)) ? sequence.length : 0;
 }
 
 }  // namespace
@@ -21,9 +23,8 @@ bool is_white_space_sequence(std::string_view text, std::size_t length) {
 std::string_view trim_white_space(std::string_view text) {
   std::size_t begin = 0;
   while (begin < text.size()) {
-    const std::string_view rest = text.substr(begin);
-    const std::size_t length = base::utf8_sequence(rest).length;
-    if (!is_white_space_sequence(rest, length)) break;
+    const std::size_t length = white_space_length(text.substr(begin));
+    if (length == 0) break;
     begin += length;
   }
   std::size_t end = text.size();
@@ -34,7 +35,7 @@ std::string_view trim_white_space(std::string_view text) {
            (static_cast<std::uint8_t>(text[start]) & 0xC0) == 0x80) {
       --start;
     }
-    if (!is_white_space_sequence(text.substr(start), end - start)) break;
+    if (white_space_length(text.substr(start)) != end - start) break;
     end = start;
   }
   return text.substr(begin, end - begin);

@@ -1,9 +1,15 @@
 // The switch "TAMVO_SHARED_SIGNIN": only a value that trims to "0" turns the shared sign-in off.
-// shared_signin_enabled() itself is declared with the other start-up hooks (signin_startup.h).
 #pragma once
 
 #include <optional>
 #include <string>
+
+namespace tamvo {
+
+// True unless TAMVO_SHARED_SIGNIN, trimmed, is "0". Read anew on every call.
+bool shared_signin_enabled();
+
+}  // namespace tamvo
 
 namespace tamvo::app_signin {
 

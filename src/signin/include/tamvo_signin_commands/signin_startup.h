@@ -1,18 +1,16 @@
-// What start-up needs of the shared sign-in: the start-up hand-off, the switch, and the
-// signed-out-elsewhere watcher with its focus listener (target tamvo_signin_commands).
+// What start-up needs of the shared sign-in: the switch, the start-up hand-off, and the
+// signed-out-elsewhere watcher with its focus listener.
 #pragma once
 
 #include <string>
 
 #include "shell/window.h"
+#include "signin_switch.h"
 
 namespace tamvo {
 
 // The session hand-off address, or a copy of the start address; never fails.
 std::string start_shared_session(const std::string& start_address);
-
-// True unless TAMVO_SHARED_SIGNIN, trimmed, is "0". Read anew on every call.
-bool shared_signin_enabled();
 
 // The main window's event listener: runs the signed-out check when the window gains focus.
 void on_main_window_event(const shell::Window& main_window, const std::string& start_address,
