@@ -1,8 +1,14 @@
 #!/usr/bin/env python3
-"""startup_bench.py BUILD_DIR [app|shell-host]: start-up of the application (or of the window
-shell's test host) beside Chromium in app mode, on the same stub panel page in the same run: time
-from process start to the panel page's first script, and the memory of the whole process tree once
-the page has loaded. Runs inside e2e-run (see the run script)."""
+"""startup_bench.py BUILD_DIR [app|shell-host]: start-up beside Chromium in app mode, on the same
+stub panel page, in interleaved runs of one environment.
+
+app (the default) measures tamvo-brevanta on the three paths a user takes: signed in (a shared
+record in the key ring: renewal, ticket, hand-off page, redirect to the panel), signed out (sign-in
+on, empty key ring) and switched off (TAMVO_SHARED_SIGNIN=0); shell-host measures the window
+shell's test host instead. Each row gives the time from process start to the panel page's first
+script, the CPU time of the process tree up to then, and its memory 2 s later; a second table
+breaks the time down by the requests the stub saw and the start of WebKit's processes. Chromium
+opens the panel address directly. Runs inside e2e-run (see the run script)."""
 
 import os
 import pathlib
@@ -14,12 +20,25 @@ import tempfile
 import time
 
 HERE = pathlib.Path(__file__).resolve().parent
-sys.path.insert(0, str(HERE.parent.parent / "tests" / "support"))
-import e2e  # noqa: E402
+sys.path.insert(0, str(HERE.parent.parent / "tests" / "signin-app"))
+import signin_support as signin  # noqa: E402
+from signin_support import e2e  # noqa: E402
 
 RUNS = int(os.environ.get("TAMVO_BENCH_RUNS", "5"))
 SETTLE = 2.0  # seconds after the first script before memory is read
-PANEL_URL = e2e.PLATFORM_ORIGIN + "/app/brevanta?standalone=1&sv=1.0.0.8"
+PANEL_PATH = signin.PANEL_PATH
+PANEL_URL = signin.PANEL_URL
+TICK_MS = 1000 / os.sysconf("SC_CLK_TCK")
+# Requests of a start, in the order they come; the breakdown shows each one's arrival.
+STAGES = [("refresh", "/api/auth/refresh"), ("ticket", "/api/sso/ticket"),
+          ("hand-off page", signin.HANDOFF_PATH), ("panel page", PANEL_PATH.split("?")[0])]
+# WebKit's helper processes, by the first 15 bytes of their names.
+HELPERS = [("network process", "WebKitNetworkPr"), ("web process", "WebKitWebProces")]
+
+
+def proc_stat(pid):
+    """Fields of /proc/PID/stat after the command name (field 3 is index 0)."""
+    return pathlib.Path("/proc", str(pid), "stat").read_text().rsplit(")", 1)[1].split()
 
 
 def tree(pid):
@@ -28,10 +47,9 @@ def tree(pid):
     for entry in os.listdir("/proc"):
         if entry.isdigit():
             try:
-                stat = pathlib.Path("/proc", entry, "stat").read_text()
+                children.setdefault(int(proc_stat(entry)[1]), []).append(int(entry))
             except OSError:
                 continue
-            children.setdefault(int(stat.rsplit(")", 1)[1].split()[1]), []).append(int(entry))
     found, todo = [pid], [pid]
     while todo:
         for child in children.get(todo.pop(), []):
@@ -40,24 +58,53 @@ def tree(pid):
     return found
 
 
+def cpu_ms(pid):
+    """User and system CPU time of the process tree, ended children included, in ms."""
+    ticks = 0
+    for p in tree(pid):
+        try:
+            fields = proc_stat(p)
+        except OSError:
+            continue
+        ticks += sum(int(f) for f in fields[11:15])  # utime stime cutime cstime
+    return ticks * TICK_MS
+
+
+def helper_starts(pid):
+    """{helper: ms after PID started} for WebKit's processes in the tree (clock-tick steps)."""
+    try:
+        origin = int(proc_stat(pid)[19])
+    except OSError:
+        return {}
+    starts = {}
+    for p in tree(pid):
+        try:
+            comm = pathlib.Path("/proc", str(p), "comm").read_text().strip()
+            begun = int(proc_stat(p)[19])
+        except OSError:
+            continue
+        for name, prefix in HELPERS:
+            if comm.startswith(prefix) and name not in starts:
+                starts[name] = (begun - origin) * TICK_MS
+    return starts
+
+
 def memory_mib(pid):
-    """(PSS, RSS, private) of the process tree in MiB. PSS splits the shared library pages among
+    """(PSS, private) of the process tree in MiB. PSS splits the shared library pages among
     every process on the machine that maps them, so it drops while other WebKit or Chromium
     programs run; the private part (pages no other process maps) does not."""
-    pss = rss = private = 0
+    pss = private = 0
     for p in tree(pid):
         try:
             for line in pathlib.Path("/proc", str(p), "smaps_rollup").read_text().splitlines():
                 name, _, value = line.partition(":")
                 if name == "Pss":
                     pss += int(value.split()[0])
-                elif name == "Rss":
-                    rss += int(value.split()[0])
                 elif name in ("Private_Clean", "Private_Dirty"):
                     private += int(value.split()[0])
         except OSError:
             continue
-    return pss / 1024, rss / 1024, private / 1024
+    return pss / 1024, private / 1024
 
 
 def spki_hash(cert_dir):
@@ -74,62 +121,119 @@ def spki_hash(cert_dir):
                           check=True).stdout.decode().strip()
 
 
-def measure(env, argv, extra_env=None):
-    """One start: (ms to the first script, PSS MiB, RSS MiB, private MiB)."""
+def measure(env, argv, extra_env):
+    """One start: a dict of its figures and of its breakdown, all times in ms from the start."""
     since = env.stub.mark()
     started = time.time()
     app = env.launch(argv, env=extra_env)
     try:
         entry = env.stub.wait_report_entry("first-script", timeout=60, since=since)
+        cpu = cpu_ms(app.pid)
+        helpers = helper_starts(app.pid)
         time.sleep(SETTLE)
-        memory = memory_mib(app.pid)
+        pss, private = memory_mib(app.pid)
     finally:
         app.stop()
-    return ((entry["data"]["t"] / 1000 - started) * 1000, *memory)
+    first = (entry["data"]["t"] / 1000 - started) * 1000
+    row = {"first script": first, "cpu": cpu, "pss": pss, "private": private}
+    for name, path in STAGES:
+        hits = env.stub.requests(path=path, since=since)
+        if hits:
+            row[name] = (hits[0].entry["time"] - started) * 1000
+    row.update(helpers)
+    return row
+
+
+def program_contenders(build, which):
+    """(name, start) of the program's rows; start(env) prepares the key ring and gives the
+    argument list and the extra environment of one start."""
+    if which == "shell-host":
+        host = build / "tests" / "shell" / "host" / "shell_test_host"
+        return [("shell test host", lambda env: ([host, "--window", "main=" + PANEL_URL], {}))]
+    program = build / "tamvo-brevanta"
+
+    def signed_in(env):
+        signin.store_record(env, "user_17", signin.token("rt-bench"))
+        return [program], {}
+
+    def signed_out(env):
+        signin.clear_records(env)
+        return [program], {}
+
+    def switched_off(env):
+        signin.clear_records(env)
+        return [program], {"TAMVO_SHARED_SIGNIN": "0"}
+
+    return [("signed in", signed_in), ("signed out", signed_out), ("switched off", switched_off)]
+
+
+def chromium_start(chromium, spki):
+    def start(env):
+        # A fresh profile for every start, so that no run finds another's caches.
+        profile = tempfile.mkdtemp(prefix="chromium-", dir=env.work)
+        argv = [chromium, "--app=" + PANEL_URL, "--user-data-dir=" + profile,
+                "--ignore-certificate-errors-spki-list=" + spki, "--no-first-run",
+                "--no-default-browser-check", "--disable-background-networking",
+                "--disable-component-update", "--disable-sync", "--password-store=basic"]
+        if os.geteuid() == 0:
+            argv.append("--no-sandbox")  # Chromium refuses to start as root otherwise
+        return argv, {}
+    return start
+
+
+def median(rows, key):
+    values = [r[key] for r in rows if key in r]
+    return statistics.median(values) if values else None
+
+
+def print_tables(results, baseline):
+    base = median(results[baseline], "first script") if baseline in results else None
+    print("| start | runs | first script ms (median) | min | max | × chromium | CPU ms to first "
+          "script | PSS MiB | private MiB |")
+    print("|---|---|---|---|---|---|---|---|---|")
+    for name, rows in results.items():
+        times = [r["first script"] for r in rows]
+        ratio = "%.2f" % (statistics.median(times) / base) if base else "-"
+        print("| %s | %d | %.0f | %.0f | %.0f | %s | %.0f | %.0f | %.0f |" % (
+            name, len(rows), statistics.median(times), min(times), max(times), ratio,
+            median(rows, "cpu"), median(rows, "pss"), median(rows, "private")))
+
+    columns = [name for name, _ in HELPERS] + [name for name, _ in STAGES] + ["first script"]
+    print()
+    print("Where the time goes: ms from process start, medians (WebKit's processes to the "
+          "clock tick, %.0f ms; requests as the stub saw them arrive)" % TICK_MS)
+    print("| start | " + " | ".join(columns) + " |")
+    print("|---" * (len(columns) + 1) + "|")
+    for name, rows in results.items():
+        cells = [median(rows, c) for c in columns]
+        print("| %s | " % name + " | ".join("-" if c is None else "%.0f" % c for c in cells)
+              + " |")
 
 
 def main():
     build = pathlib.Path(sys.argv[1]).resolve()
     which = sys.argv[2] if len(sys.argv) > 2 else "app"
-    if which == "shell-host":
-        host = build / "tests" / "shell" / "host" / "shell_test_host"
-        contenders = [("shell test host", lambda _: ([host, "--window", "main=" + PANEL_URL], {}))]
-    else:
-        program = build / "tamvo-brevanta"
-        contenders = [("tamvo-brevanta", lambda _: ([program], {"TAMVO_SHARED_SIGNIN": "0"}))]
     chromium = shutil.which(os.environ.get("TAMVO_BENCH_CHROMIUM", "chromium"))
-    with e2e.Environment(pages=HERE / "pages") as env:
+    with e2e.Environment(pages=HERE / "pages", keyring=True) as env:
+        platform = signin.Platform(env.stub)
+        # The platform answers at once: a renewal, a ticket, and a hand-off page that sets the
+        # session cookie and leads on to the panel.
+        platform.refresh(signin.token("at-bench"), signin.token("rt-bench"))
+        platform.ticket(signin.token("tk-bench"))
+        platform.handoff(PANEL_PATH, signin.token("sess-bench"))
+        contenders = program_contenders(build, which)
         if chromium:
-            spki = spki_hash(env.cert_dir)
-
-            def chromium_start(run):
-                profile = tempfile.mkdtemp(prefix="chromium-", dir=env.work)
-                argv = [chromium, "--app=" + PANEL_URL, "--user-data-dir=" + profile,
-                        "--ignore-certificate-errors-spki-list=" + spki, "--no-first-run",
-                        "--no-default-browser-check", "--disable-background-networking",
-                        "--disable-component-update", "--disable-sync", "--password-store=basic"]
-                if os.geteuid() == 0:
-                    argv.append("--no-sandbox")  # Chromium refuses to start as root otherwise
-                return argv, {}
-            contenders.append(("chromium --app", chromium_start))
+            contenders.append(("chromium --app", chromium_start(chromium, spki_hash(env.cert_dir))))
 
         results = {name: [] for name, _ in contenders}
-        for run in range(RUNS):  # interleaved, so that both see the same machine load
+        for run in range(RUNS):  # interleaved, so that all see the same machine load
             for name, start in contenders:
-                argv, extra = start(run)
+                argv, extra = start(env)
                 results[name].append(measure(env, argv, extra))
 
-    print("| program | runs | first script ms (median) | min | max | PSS MiB (median) "
-          "| RSS MiB (median) | private MiB (median) |")
-    print("|---|---|---|---|---|---|---|---|")
-    for name, rows in results.items():
-        times = [r[0] for r in rows]
-        print("| %s | %d | %.0f | %.0f | %.0f | %.0f | %.0f | %.0f |" % (
-            name, len(rows), statistics.median(times), min(times), max(times),
-            statistics.median(r[1] for r in rows), statistics.median(r[2] for r in rows),
-            statistics.median(r[3] for r in rows)))
+    print_tables(results, "chromium --app")
     if not chromium:
-        print("| chromium --app | - | not installed (apt-get install chromium) | | | | | |")
+        print("chromium --app: not installed (apt-get install chromium)")
 
 
 if __name__ == "__main__":

@@ -171,18 +171,33 @@ std::optional<Window> App::get_window(const std::string& label) const {
   return Window(it->second);
 }
 
-Result<Window> App::build_window(WindowSettings settings) const {
+namespace {
+
+using BuildOnMain = Result<std::shared_ptr<detail::WindowState>> (*)(detail::AppCore&,
+                                                                     WindowSettings);
+
+Result<Window> build_on_main(const std::shared_ptr<detail::AppCore>& core, BuildOnMain build,
+                             WindowSettings settings) {
   std::shared_ptr<detail::WindowState> built;
-  auto core = core_;
   Result<void> result = detail::run_on_main([&]() -> Result<void> {
     if (core->loop_ended) return Error{detail::loop_gone_error()};
-    auto window = detail::build_window_on_main(*core, std::move(settings));
+    auto window = build(*core, std::move(settings));
     if (!window) return window.error();
     built = std::move(window).value();
     return {};
   });
   if (!result) return result.error();
   return Window(built);
+}
+
+}  // namespace
+
+Result<Window> App::build_window(WindowSettings settings) const {
+  return build_on_main(core_, detail::build_window_on_main, std::move(settings));
+}
+
+Result<Window> App::prepare_window(WindowSettings settings) const {
+  return build_on_main(core_, detail::prepare_window_on_main, std::move(settings));
 }
 
 bool App::request_exit(int code) const {

@@ -10,11 +10,13 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <typeindex>
 #include <unordered_map>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include <weburl/url.h>
@@ -25,6 +27,13 @@ namespace shell::detail {
 
 inline constexpr std::string_view kLocalScheme = "tamvo";
 inline constexpr std::string_view kIpcChannel = "__tamvo_ipc__";
+
+// How a prepared window shows itself once its first page is known.
+struct FirstShow {
+  bool maximized = false;
+  bool visible = true;
+  bool focused = true;
+};
 
 struct WindowState {
   explicit WindowState(std::string window_label) : label(std::move(window_label)) {}
@@ -44,6 +53,7 @@ struct WindowState {
   // Size asked for by set_inner_size until the window manager has applied it: GTK reports
   // the old size until then, and centring must use the new one.
   std::optional<std::pair<int, int>> requested_size;
+  std::optional<FirstShow> first_show;  // set while a prepared window waits for its first page
 
   std::mutex listeners_mutex;
   std::vector<std::function<void(const WindowEvent&)>> listeners;
@@ -88,6 +98,9 @@ std::string loop_gone_error();
 
 // Pieces of the shell implemented in their own files.
 Result<std::shared_ptr<WindowState>> build_window_on_main(AppCore& app, WindowSettings settings);
+Result<std::shared_ptr<WindowState>> prepare_window_on_main(AppCore& app, WindowSettings settings);
+Result<void> open_first_page_on_main(WindowState& window, const std::string& address);
+Result<std::string> page_address(const std::variant<ExternalPage, LocalPage>& page);
 void destroy_all_windows(AppCore& app);
 void connect_ipc(WebKitUserContentManager* manager, const std::shared_ptr<WindowState>& window);
 bool handle_core_command(const std::string& key, Invoke& call);

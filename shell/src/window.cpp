@@ -155,6 +155,14 @@ Result<std::string> Window::url() const {
   return address;
 }
 
+Result<void> Window::open_first_page(const std::variant<ExternalPage, LocalPage>& page) const {
+  Result<std::string> address = detail::page_address(page);
+  if (!address) return address.error();
+  return on_window(state_, [&address](WindowState& w) {
+    return detail::open_first_page_on_main(w, address.value());
+  });
+}
+
 Result<void> Window::navigate(const std::string& url) const {
   auto parsed = weburl::parse(url);
   if (!parsed) return Error{"invalid address `" + url + "`: " + parsed.error()};

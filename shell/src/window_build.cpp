@@ -1,5 +1,6 @@
 // Building a window with its web view, and the window's own signal handlers.
 #include <cmath>
+#include <utility>
 
 #include <weburl/url.h>
 
@@ -108,6 +109,8 @@ void on_uri_changed(GObject*, GParamSpec*, gpointer data) {
   if (uri && !window->committed_uri.empty()) set_committed_uri(*window, uri);
 }
 
+}  // namespace
+
 Result<std::string> page_address(const std::variant<ExternalPage, LocalPage>& page) {
   if (const auto* local = std::get_if<LocalPage>(&page)) {
     std::string_view path = local->path;
@@ -120,14 +123,21 @@ Result<std::string> page_address(const std::variant<ExternalPage, LocalPage>& pa
   return url->href();
 }
 
+namespace {
+
+// The web process of a view starts with its first load; a message to the page starts it at
+// once. No handler in the page takes it, so it has no other effect.
+void start_web_process(WebKitWebView* view) {
+  webkit_web_view_send_message_to_page(view, webkit_user_message_new("tamvo-start", nullptr),
+                                       nullptr, nullptr, nullptr);
+}
+
 }  // namespace
 
-Result<std::shared_ptr<WindowState>> build_window_on_main(AppCore& app, WindowSettings settings) {
+Result<std::shared_ptr<WindowState>> prepare_window_on_main(AppCore& app, WindowSettings settings) {
   if (!is_valid_label(settings.label))
     return Error{"invalid window label `" + settings.label +
                  "`: only letters, digits, '-', '/', ':' and '_' are allowed"};
-  Result<std::string> address = page_address(settings.page);
-  if (!address) return address.error();
 
   auto state = std::make_shared<WindowState>(settings.label);
   {
@@ -151,6 +161,7 @@ Result<std::shared_ptr<WindowState>> build_window_on_main(AppCore& app, WindowSe
   auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", app.web_context,
                                             "user-content-manager", content, nullptr));
   g_object_unref(content);
+  start_web_process(view);
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   state->window = window;
   state->view = view;
@@ -178,18 +189,35 @@ Result<std::shared_ptr<WindowState>> build_window_on_main(AppCore& app, WindowSe
   g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), raw);
   g_signal_connect(view, "notify::uri", G_CALLBACK(on_uri_changed), raw);
 
-  if (settings.maximized) gtk_window_maximize(GTK_WINDOW(window));
   gtk_widget_show(GTK_WIDGET(view));
-  if (settings.visible) {
-    if (settings.focused) {
-      gtk_window_present(GTK_WINDOW(window));
-      gtk_widget_grab_focus(GTK_WIDGET(view));
-    } else {
-      gtk_widget_show(window);
-    }
-  }
-  webkit_web_view_load_uri(view, address.value().c_str());
+  state->first_show = FirstShow{settings.maximized, settings.visible, settings.focused};
   return state;
+}
+
+Result<void> open_first_page_on_main(WindowState& window, const std::string& address) {
+  if (!window.first_show)
+    return Error{"window `" + window.label + "` has opened its first page already"};
+  const FirstShow show = *std::exchange(window.first_show, std::nullopt);
+  // Loading before showing: mapping the window must not hold up the page's first request.
+  webkit_web_view_load_uri(window.view, address.c_str());
+  if (show.maximized) gtk_window_maximize(GTK_WINDOW(window.window));
+  if (!show.visible) return {};
+  if (show.focused) {
+    gtk_window_present(GTK_WINDOW(window.window));
+    gtk_widget_grab_focus(GTK_WIDGET(window.view));
+  } else {
+    gtk_widget_show(window.window);
+  }
+  return {};
+}
+
+Result<std::shared_ptr<WindowState>> build_window_on_main(AppCore& app, WindowSettings settings) {
+  Result<std::string> address = page_address(settings.page);
+  if (!address) return address.error();
+  auto window = prepare_window_on_main(app, std::move(settings));
+  if (!window) return window;
+  (void)open_first_page_on_main(*window.value(), address.value());  // a new window cannot fail
+  return window;
 }
 
 void destroy_all_windows(AppCore& app) {

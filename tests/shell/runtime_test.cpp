@@ -5,10 +5,44 @@
 #include <latch>
 #include <stdexcept>
 
+#include <glib.h>
+
 #include <shell/app.h>
+#include <shell/background_task.h>
 #include <shell/runtime.h>
 
 namespace {
+
+TEST(BackgroundTask, WaitKeepsHandlingEvents) {
+  // The work only ends once an event queued before the wait has run: a wait that blocked the
+  // event loop would let the work give up and answer false.
+  std::atomic<bool> event_ran{false};
+  bool saw_event = false;
+  g_idle_add(
+      [](gpointer flag) {
+        static_cast<std::atomic<bool>*>(flag)->store(true);
+        return G_SOURCE_REMOVE;
+      },
+      &event_ran);
+  shell::BackgroundTask task([&] {
+    const gint64 give_up = g_get_monotonic_time() + 10 * G_USEC_PER_SEC;
+    while (!event_ran && g_get_monotonic_time() < give_up) g_usleep(1000);
+    saw_event = event_ran;
+  });
+  task.wait();
+  EXPECT_TRUE(saw_event);
+}
+
+TEST(BackgroundTask, EndsBeforeItsOwnerWithoutAWait) {
+  bool done = false;
+  {
+    shell::BackgroundTask task([&] {
+      g_usleep(50 * 1000);
+      done = true;
+    });
+  }
+  EXPECT_TRUE(done);
+}
 
 TEST(Runtime, BlockingJobAnswersOrThrows) {
   auto value = shell::spawn_blocking<int>([] { return 42; });

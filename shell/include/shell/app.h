@@ -28,6 +28,10 @@ class App {
   // Builds on the main thread (waited for). Fails with "a window with label `X` already exists",
   // an invalid label or page, or when the application is ending.
   Result<Window> build_window(WindowSettings settings) const;
+  // The same for a window whose first page is not known yet (`settings.page` is not used): its
+  // web view and web process start now, and it stays hidden and empty until
+  // Window::open_first_page.
+  Result<Window> prepare_window(WindowSettings settings) const;
   // Delivers to every listener of `event` in every window. Event names: letters, digits,
   // '-', '/', ':', '_'.
   Result<void> emit(std::string_view event, const Json& payload) const;

@@ -3,6 +3,7 @@
 
 #include "shell/acl.h"
 #include "shell/app.h"
+#include "shell/background_task.h"
 #include "shell/context.h"
 #include "shell/invoke.h"
 #include "shell/result.h"

@@ -74,6 +74,10 @@ class Window {
   Result<void> set_inner_size(double width, double height) const;  // logical pixels
   Result<void> center() const;
 
+  // Loads the first page of a window made by App::prepare_window and shows it as its settings
+  // asked. An error for an invalid page, or when the window has a page already.
+  Result<void> open_first_page(const std::variant<ExternalPage, LocalPage>& page) const;
+
   Result<std::string> url() const;  // the web view's current address, read natively
   Result<void> navigate(const std::string& url) const;
   Result<void> clear_all_browsing_data() const;  // every kind, all time; not awaited

@@ -8,6 +8,8 @@
 
 #include <weburl/url.h>
 
+#include "shell/background_task.h"
+
 #include "boot_language.h"
 #include "fatal.h"
 #include "permission_hooks.h"
@@ -75,10 +77,12 @@ void start_signed_out_watch(const shell::Window& window, const std::string& star
 shell::Result<void> setup_app(shell::App app, std::string title, std::string start_address) {
   app.manage(std::make_shared<commands::UpdateSlot>());
 
-  const std::string window_address = start_shared_session(start_address);
+  // The hand-off waits on the key ring and the platform; meanwhile the main window and its web
+  // process start.
+  std::string window_address;
+  shell::BackgroundTask hand_off([&] { window_address = start_shared_session(start_address); });
   shell::WindowSettings settings;
   settings.label = std::string(kMainLabel);
-  settings.page = main_window_page(window_address);
   settings.title = std::move(title);
   settings.width = 1280;
   settings.height = 800;
@@ -89,8 +93,12 @@ shell::Result<void> setup_app(shell::App app, std::string title, std::string sta
   settings.init_scripts = {
       main_window_init_script(start_address, boot_language(read_locale_env()))};
 
-  auto window = app.build_window(std::move(settings));
+  auto window = app.prepare_window(std::move(settings));
+  // The hand-off has run to its end before anything else happens, a failure included.
+  hand_off.wait();
   if (!window) return window.error();
+  if (auto opened = window->open_first_page(main_window_page(window_address)); !opened)
+    return opened.error();
 
   install_webview_hooks(window.value(), start_address);
   if (shared_signin_enabled()) start_signed_out_watch(window.value(), start_address);

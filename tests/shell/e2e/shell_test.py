@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """The window shell end to end: the test host on pages of the platform stub, under Xvfb."""
 
+import pathlib
+
 import e2e
 
 HOST = ("tests", "shell", "host", "shell_test_host")
@@ -148,6 +150,27 @@ class ShellTest(e2e.TestCase):
         self.env.stub.set_reply("/shell/go/alive", 200, json=True)
         self.assertEqual(self.report("alive-main"), {"ok": {"still": "here"}})
         self.assertTrue(app.running())
+
+    def test_prepared_window_waits_for_its_first_page(self):
+        go = self.env.work / "go-prepared"
+        since = self.env.stub.mark()
+        app = self.env.launch([e2e.build_path(*HOST), "--prepare", "main=" + PAGE + "first"],
+                              env={"TAMVO_HOST_GO": go})
+        app.wait_output(r"HOST waiting", stream="stdout")
+        # Its web process runs already, while nothing is shown and nothing is loaded.
+        children = pathlib.Path("/proc/%d/task/%d/children" % (app.pid, app.pid)).read_text()
+        names = [pathlib.Path("/proc", pid, "comm").read_text().strip()
+                 for pid in children.split()]
+        self.assertIn("WebKitWebProces", names)
+        self.assertEqual(self.env.windows(pid=app.pid), [])
+        self.assertEqual(self.env.stub.requests(path="/shell/api.html", since=since), [])
+
+        go.touch()
+        self.assertEqual(self.report("first-main"), {"ok": {"window": "main",
+                                                             "url": PAGE + "first"}})
+        app.wait_window()
+        again = app.wait_output(r"HOST second open: (.*)", stream="stdout")
+        self.assertEqual(again.group(1), "window `main` has opened its first page already")
 
     def test_exit_code_of_the_request(self):
         app = self.host(("main", PAGE + "exit"))

@@ -1,14 +1,18 @@
-// shell_test_host [--window LABEL=ADDRESS]... [--init-script FILE]
+// shell_test_host [--window LABEL=ADDRESS]... [--prepare LABEL=ADDRESS] [--init-script FILE]
 //
 // Opens each window (ADDRESS "local" is the host's embedded page) on a context of its own
-// (host_context.cpp), whose access tables (access.json) grant its "test_" commands.
+// (host_context.cpp), whose access tables (access.json) grant its "test_" commands. A window
+// given with --prepare is prepared first and opens on its page only once the file named by
+// TAMVO_HOST_GO exists.
 // Everything a command does that a test checks is printed to standard output as one line
 // beginning "HOST ", e.g. "HOST ran test_record frame".
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -25,6 +29,7 @@ using shell::Json;
 
 struct Options {
   std::vector<std::pair<std::string, std::string>> windows;
+  std::optional<std::pair<std::string, std::string>> prepared;
   std::string init_script;
 };
 
@@ -201,8 +206,33 @@ bool handle(Invoke call) {
   return true;
 }
 
+// Prepares the window, lets the test look at it until the go file exists, then opens it and
+// tries to open it a second time.
+shell::Result<void> open_prepared(const shell::App& app, const std::string& label,
+                                  const std::string& address) {
+  shell::WindowSettings settings = settings_for(label, address);
+  auto window = app.prepare_window(settings);
+  if (!window.ok()) return window.error();
+  const std::string go = std::getenv("TAMVO_HOST_GO") ? std::getenv("TAMVO_HOST_GO") : "";
+  say("waiting");
+  shell::BackgroundTask wait_for_test([&go] {
+    while (access(go.c_str(), F_OK) != 0) usleep(10 * 1000);
+  });
+  wait_for_test.wait();
+  if (auto opened = window.value().open_first_page(settings.page); !opened.ok())
+    return opened.error();
+  auto again = window.value().open_first_page(settings.page);
+  say("second open: " + (again.ok() ? std::string("ok") : again.error().message));
+  return {};
+}
+
 shell::Result<void> setup(shell::App app) {
   say("setup windows=" + std::to_string(app.get_window("main").has_value() ? 1 : 0));
+  if (g_options.prepared) {
+    if (auto opened = open_prepared(app, g_options.prepared->first, g_options.prepared->second);
+        !opened.ok())
+      return opened.error();
+  }
   for (const auto& [window_label, address] : g_options.windows) {
     auto built = app.build_window(settings_for(window_label, address));
     if (!built.ok()) return built.error();
@@ -220,12 +250,16 @@ int main(int argc, char** argv) {
   // As the application does: no DMA-BUF renderer or compositing under Xvfb.
   setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", 0);
   setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", 0);
+  auto label_and_address = [](const std::string& spec) {
+    auto eq = spec.find('=');
+    return std::pair{spec.substr(0, eq), spec.substr(eq + 1)};
+  };
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--window" && i + 1 < argc) {
-      std::string spec = argv[++i];
-      auto eq = spec.find('=');
-      g_options.windows.emplace_back(spec.substr(0, eq), spec.substr(eq + 1));
+      g_options.windows.push_back(label_and_address(argv[++i]));
+    } else if (a == "--prepare" && i + 1 < argc) {
+      g_options.prepared = label_and_address(argv[++i]);
     } else if (a == "--init-script" && i + 1 < argc) {
       std::ifstream in(argv[++i]);
       std::stringstream text;
@@ -233,7 +267,8 @@ int main(int argc, char** argv) {
       g_options.init_script = text.str();
     } else {
       std::fprintf(stderr,
-                   "usage: shell_test_host [--window LABEL=ADDRESS]... [--init-script FILE]\n");
+                   "usage: shell_test_host [--window LABEL=ADDRESS]... [--prepare LABEL=ADDRESS] "
+                   "[--init-script FILE]\n");
       return 2;
     }
   }

@@ -113,6 +113,8 @@
   } else if (suite === 'alive') {
     await waitGo('alive');
     report('alive', await call('test_echo', {still: 'here'}));
+  } else if (suite === 'first') {
+    report('first', info);
   } else if (suite === 'exit') {
     await waitGo('exit');
     await call('test_exit', {code: 7});

@@ -1,0 +1,32 @@
+#include "shell/background_task.h"
+
+#include <glib.h>
+
+#include <system_error>
+#include <utility>
+
+namespace shell {
+
+BackgroundTask::BackgroundTask(std::function<void()> work) : work_(std::move(work)) {
+  try {
+    thread_ = std::thread([this] {
+      work_();
+      done_ = true;
+      g_main_context_wakeup(nullptr);  // a wait blocked in the event loop sees it at once
+    });
+  } catch (const std::system_error&) {
+    work_();
+    done_ = true;
+  }
+}
+
+BackgroundTask::~BackgroundTask() {
+  if (thread_.joinable()) thread_.join();
+}
+
+void BackgroundTask::wait() {
+  while (!done_) g_main_context_iteration(nullptr, TRUE);
+  if (thread_.joinable()) thread_.join();
+}
+
+}  // namespace shell
