@@ -72,14 +72,16 @@ class StartupHandoff(s.SigninTestCase):
                 self.stop_traced(app)
 
     def launch_traced(self, args):
-        """The program under strace (main thread only), to see the order of the lock's removal
-        and the success line; untraced when strace is missing."""
+        """The program under strace (every thread: the hand-off runs beside the main thread), to
+        see the order of the lock's removal and the success line; untraced when strace is
+        missing. The seccomp filter stops the processes only at the traced calls."""
         self.trace = None
         if shutil.which("strace") is None:
             return self.launch(*args)
         self.trace = self.env.work / ("strace-%d.log" % time.monotonic_ns())
-        return self.env.launch(["strace", "-qq", "-s", "120", "-e", "trace=unlink,unlinkat,write",
-                                "-o", self.trace, "--", s.program(), *args], name="traced")
+        return self.env.launch(["strace", "-f", "--seccomp-bpf", "-qq", "-s", "120", "-e",
+                                "trace=unlink,unlinkat,write", "-o", self.trace, "--",
+                                s.program(), *args], name="traced")
 
     def stop_traced(self, app):
         """strace waits for its program, so the program is ended first."""
@@ -93,7 +95,9 @@ class StartupHandoff(s.SigninTestCase):
     def check_lock_released_before_the_line(self, app):
         if self.trace is None:
             return
-        lines = self.trace.read_text(errors="replace").splitlines()
+        # Each line begins with the thread's id; the log is in the order the calls ended.
+        lines = [l.split(None, 1)[-1] for l in
+                 self.trace.read_text(errors="replace").splitlines()]
         removed = [i for i, l in enumerate(lines) if "device.lock" in l and "unlink" in l]
         logged = [i for i, l in enumerate(lines)
                   if l.startswith("write(2,") and "[tamvo-signin] start: shared session" in l]
