@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "net/signin_client.h"
 #include "net/signin_config.h"
 #include "net/sso_requests.h"
 
@@ -26,6 +27,8 @@ int fail(const char* step) {
 int main() {
   using namespace tamvo::signin;
   SigninConfig config = default_signin_config();
+  // The client opens libcurl with its first request; only the round trips are timed here.
+  if (!open_http_library()) return fail("opening libcurl");
 
   auto start = Clock::now();
   auto stored = read_shared_record(config);

@@ -216,6 +216,8 @@ Result<HttpReply, NetError> SigninClient::post_json(std::string_view path,
   return reply;
 }
 
+bool open_http_library() { return curl_library() != nullptr; }
+
 SigninClient signin_client() { return SigninClient({std::string(tamvo::PLATFORM_ORIGIN), {}}); }
 
 SigninClient signin_client(std::string origin, std::string ca_file) {

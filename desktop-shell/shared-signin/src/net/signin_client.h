@@ -52,6 +52,10 @@ class SigninClient {
   std::unique_ptr<Handles> handles_;
 };
 
+// Opens the HTTP library now, from any thread, so that a first request need not wait for it;
+// clients otherwise open it on their first request. False when it cannot be opened.
+bool open_http_library();
+
 // The product's client: PLATFORM_ORIGIN and the system's trusted authorities.
 SigninClient signin_client();
 // The same settings against another origin and CA file, as the tests use.
