@@ -213,7 +213,8 @@ shell::Result<void> open_prepared(const shell::App& app, const std::string& labe
   shell::WindowSettings settings = settings_for(label, address);
   auto window = app.prepare_window(settings);
   if (!window.ok()) return window.error();
-  const std::string go = std::getenv("TAMVO_HOST_GO") ? std::getenv("TAMVO_HOST_GO") : "";
+  const char* go_variable = std::getenv("TAMVO_HOST_GO");
+  const std::string go = go_variable ? go_variable : "";
   say("waiting");
   shell::BackgroundTask wait_for_test([&go] {
     while (access(go.c_str(), F_OK) != 0) usleep(10 * 1000);
