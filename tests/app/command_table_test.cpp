@@ -12,6 +12,7 @@ TEST(MatchCommand, EveryNameMatchesItsOwnRowOnly) {
   std::set<std::string_view> names;
   for (const CommandRow& row : command_rows()) {
     EXPECT_EQ(match_command(row.name), &row) << row.name;
+    EXPECT_NE(row.handler, nullptr) << row.name;
     names.insert(row.name);
   }
   EXPECT_EQ(names.size(), command_rows().size());

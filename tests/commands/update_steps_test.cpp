@@ -152,6 +152,14 @@ TEST_F(UpdateStepsTest, NeverWritesThroughAPlantedLink) {
   EXPECT_EQ(read_file(victim), "precious");
 }
 
+TEST_F(UpdateStepsTest, AFifoInPlaceOfTheDownloadIsAnsweredAtOnce) {
+  begin("update.deb");
+  fs::remove(folder_ + "/update.deb");
+  ASSERT_EQ(mkfifo((folder_ + "/update.deb").c_str(), 0600), 0);
+  EXPECT_EQ(chunk("QUJD"), "error: No such device or address");
+  EXPECT_EQ(install(), "error: incomplete download");
+}
+
 TEST_F(UpdateStepsTest, ChunkAfterTheFileVanishedAnswersTheSystemsDescription) {
   begin("update.deb");
   fs::remove(folder_ + "/update.deb");

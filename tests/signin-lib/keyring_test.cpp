@@ -200,6 +200,28 @@ TEST(Vault, UnusableEntriesGiveNoRecordAndStay) {
   ASSERT_TRUE(vault.remove());
 }
 
+// Another client may write a secret of any size; one longer than kMaxSecretBytes is not read.
+TEST(Vault, SecretsAreReadUpToTheBoundOnly) {
+  Vault vault;
+  const SigninConfig config = signin_config_for("/nonexistent");
+  const std::string record = record_json("u1", secret("rt", 19));
+  const auto padded = [&](std::size_t size) {
+    std::string text = record;
+    text.insert(text.size() - 1, ",\"pad\":\"\"");
+    text.insert(text.size() - 2, size - text.size(), 'x');
+    return text;
+  };
+  for (const auto& [text, readable] :
+       {std::pair{padded(kMaxSecretBytes), true}, std::pair{padded(kMaxSecretBytes + 1), false}}) {
+    ASSERT_TRUE(vault.store(text));  // secret-tool stores at most 8 KiB
+    const auto read = read_shared_record(config);
+    ASSERT_TRUE(read) << text.size();
+    EXPECT_EQ(read.value().has_value(), readable) << text.size();
+    EXPECT_EQ(items_by_hand().size(), 1u);
+  }
+  ASSERT_TRUE(vault.remove());
+}
+
 TEST(Vault, SecretThatIsNotUtf8IsAnError) {
   Vault vault;
   ASSERT_TRUE(vault.remove());

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <string>
 #include <thread>
@@ -65,6 +68,51 @@ TEST(SignedOutAt, ReadsTheFileFormat) {
   EXPECT_EQ(read_signed_out_at(temp.path()), 812);
   EXPECT_EQ(read_signed_out_at(temp.file("missing")), 0);
   EXPECT_FALSE(std::filesystem::exists(temp.file("missing")));  // reading creates nothing
+}
+
+// What another application may leave in the marker's place: anything but a small regular
+// file reads as 0 without being read, and the next sign-out replaces it with a valid value.
+TEST(SignedOutAt, AnythingButASmallRegularFileReadsAsZeroAndIsReplaced) {
+  const std::string padded_4096 = std::string(2046, ' ') + "1234" + std::string(2046, '\n');
+  struct Case {
+    const char* name;
+    std::function<void(const std::string& marker)> make;
+    std::int64_t value;
+  };
+  const Case cases[] = {
+      {"4096 bytes of white space and digits", [&](auto& m) { write_file(m, padded_4096); }, 1234},
+      {"4097 bytes", [&](auto& m) { write_file(m, padded_4096 + " "); }, 0},
+      {"a link to a valid marker",
+       [](auto& m) {
+         write_file(m + "-target", "77\n");
+         ASSERT_EQ(symlink((m + "-target").c_str(), m.c_str()), 0);
+       },
+       77},
+      {"a link to /dev/zero", [](auto& m) { ASSERT_EQ(symlink("/dev/zero", m.c_str()), 0); }, 0},
+      {"a link to /dev/urandom", [](auto& m) { ASSERT_EQ(symlink("/dev/urandom", m.c_str()), 0); },
+       0},
+      {"a 3 GiB sparse file",
+       [](auto& m) {
+         write_file(m, "5\n");
+         ASSERT_EQ(truncate(m.c_str(), std::int64_t{3} << 30), 0);
+       },
+       0},
+      {"a FIFO", [](auto& m) { ASSERT_EQ(mkfifo(m.c_str(), 0600), 0); }, 0},
+      {"a directory", [](auto& m) { ASSERT_EQ(mkdir(m.c_str(), 0700), 0); }, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir temp;
+    const std::string marker = temp.file("signed-out-at");
+    c.make(marker);
+    EXPECT_EQ(read_signed_out_at(temp.path()), c.value);
+
+    const std::int64_t before = now_ms();
+    write_signed_out_at(temp.path());
+    if (std::filesystem::is_directory(marker)) continue;  // rename cannot replace a directory
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(marker)));
+    EXPECT_GE(read_signed_out_at(temp.path()), std::max(before, c.value + 1));
+  }
 }
 
 TEST(SignedOutAt, NowMsFollowsTheRealTimeClock) {

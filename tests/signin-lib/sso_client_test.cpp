@@ -165,6 +165,13 @@ std::vector<ReplyCase> with(std::vector<ReplyCase> cases, const std::vector<Repl
   return cases;
 }
 
+// A valid ticket reply followed by white space up to `size` bytes.
+std::string padded_to(std::size_t size) {
+  std::string body = R"({"ticket":")" + std::string(kTicket) + R"("})";
+  body.resize(size, ' ');
+  return body;
+}
+
 TEST_F(SsoClient, TicketReplies) {
   expect_cases(
       "/api/sso/ticket",
@@ -174,6 +181,9 @@ TEST_F(SsoClient, TicketReplies) {
                {{{"json", {{"ticket", std::string(16, 't')}}}}, std::nullopt},
                {{{"status", 201}, {"json", {{"ticket", kTicket}, {"x", 1}}}}, std::nullopt},
                {{{"json", {{"ticket", 1234567890123456789}}}}, NetError::BadReply},
+               // A body is read up to 1 MiB: white space after the object makes it that long.
+               {{{"body", padded_to(kMaxReplyBodyBytes)}}, std::nullopt},
+               {{{"body", padded_to(kMaxReplyBodyBytes + 1)}}, NetError::BadReply},
                {{{"json", {{"other", kTicket}}}}, NetError::BadReply},
                // Not exactly one JSON value: a byte-order mark first, or a NUL byte after it.
                {{{"body_base64", "77u/eyJ0aWNrZXQiOiJ0dHR0dHR0dHR0dHR0dHR0In0="}},

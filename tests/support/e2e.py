@@ -40,6 +40,7 @@ import signal
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import unittest
 
@@ -313,6 +314,29 @@ class Environment:
         return subprocess.run([str(a) for a in argv], env=self._env_for(env),
                               cwd=cwd or self.home, input=input, capture_output=True,
                               encoding="utf-8", errors="replace", timeout=timeout)
+
+    def run_measured(self, argv, env=None, timeout=60):
+        """Like run() without input, and also the program's peak resident memory in MiB."""
+        with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+            proc = subprocess.Popen([str(a) for a in argv], env=self._env_for(env), cwd=self.home,
+                                    stdin=subprocess.DEVNULL, stdout=out, stderr=err)
+            killed = []
+            killer = threading.Timer(timeout, lambda: (killed.append(True), proc.kill()))
+            killer.start()
+            try:
+                # wait4, unlike Popen.wait, gives the resource use of this one process.
+                _, status, usage = os.wait4(proc.pid, 0)
+            finally:
+                killer.cancel()
+            proc.returncode = os.waitstatus_to_exitcode(status)
+            if killed:
+                raise subprocess.TimeoutExpired(argv, timeout)
+            out.seek(0)
+            err.seek(0)
+            done = subprocess.CompletedProcess(
+                argv, proc.returncode, out.read().decode("utf-8", "replace"),
+                err.read().decode("utf-8", "replace"))
+        return done, usage.ru_maxrss / 1024
 
     # -- key ring
     def start_keyring(self):

@@ -11,19 +11,25 @@ namespace weburl::detail {
 
 using ByteSet = std::array<bool, 256>;
 
-constexpr ByteSet make_set(std::string_view extra, const ByteSet* base) {
+// Sets are built by value: g++ with -fsanitize=undefined refuses to read another constant
+// through a pointer or reference at compile time.
+constexpr ByteSet c0_controls_and_above_tilde() {
   ByteSet set{};
-  for (int i = 0; i < 256; ++i) set[i] = base ? (*base)[i] : (i < 0x20 || i > 0x7E);
+  for (int i = 0; i < 256; ++i) set[i] = i < 0x20 || i > 0x7E;
+  return set;
+}
+
+constexpr ByteSet adding(ByteSet set, std::string_view extra) {
   for (char c : extra) set[static_cast<unsigned char>(c)] = true;
   return set;
 }
 
-inline constexpr ByteSet kC0ControlSet = make_set("", nullptr);
-inline constexpr ByteSet kFragmentSet = make_set(" \"<>`", &kC0ControlSet);
-inline constexpr ByteSet kQuerySet = make_set(" \"#<>", &kC0ControlSet);
-inline constexpr ByteSet kSpecialQuerySet = make_set("'", &kQuerySet);
-inline constexpr ByteSet kPathSet = make_set("?^`{}", &kQuerySet);
-inline constexpr ByteSet kUserinfoSet = make_set("/:;=@[\\]^|", &kPathSet);
+inline constexpr ByteSet kC0ControlSet = c0_controls_and_above_tilde();
+inline constexpr ByteSet kFragmentSet = adding(kC0ControlSet, " \"<>`");
+inline constexpr ByteSet kQuerySet = adding(kC0ControlSet, " \"#<>");
+inline constexpr ByteSet kSpecialQuerySet = adding(kQuerySet, "'");
+inline constexpr ByteSet kPathSet = adding(kQuerySet, "?^`{}");
+inline constexpr ByteSet kUserinfoSet = adding(kPathSet, "/:;=@[\\]^|");
 
 constexpr ByteSet make_forbidden_host() {
   ByteSet set{};

@@ -78,7 +78,9 @@ Outcome<std::string> create_download_file(std::string_view name) {
 
 Outcome<void> append_to_download(const std::string& path, const std::uint8_t* data,
                                  std::size_t size) {
-  FileHandle file(open(path.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC));
+  // O_NONBLOCK: a FIFO put in the file's place fails at once instead of holding the main
+  // thread until some process opens it for reading.
+  FileHandle file(open(path.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   if (file.get() < 0) return os_failure<void>();
   const auto written =
       base::write_all(file.get(), std::string_view(reinterpret_cast<const char*>(data), size));
@@ -100,10 +102,10 @@ FileHandle::~FileHandle() {
 }
 
 Outcome<FileHandle> open_complete_download(const std::string& path, std::uint64_t expected_size) {
-  FileHandle file(open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+  FileHandle file(open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   struct stat status {};
   if (file.get() < 0 || fstat(file.get(), &status) != 0 || status.st_size <= 0 ||
-      static_cast<std::uint64_t>(status.st_size) != expected_size) {
+      !S_ISREG(status.st_mode) || static_cast<std::uint64_t>(status.st_size) != expected_size) {
     return Outcome<FileHandle>::failure("incomplete download");
   }
   return file;

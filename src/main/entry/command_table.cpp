@@ -31,14 +31,16 @@ constexpr auto kRows =
     by_length(commands::kSpeechCommands, commands::kGateCommands, commands::kWindowCommands,
               commands::kUpdateCommands, commands::kSigninCommands);
 
-constexpr bool each_name_once_with_a_handler() {
+// Handlers are checked by the table's unit test: g++ with -fsanitize=undefined cannot compare
+// a function's address with null at compile time.
+constexpr bool each_name_once() {
   for (std::size_t i = 0; i < kRows.size(); ++i) {
-    if (kRows[i].name.empty() || kRows[i].handler == nullptr) return false;
+    if (kRows[i].name.empty()) return false;
     if (i > 0 && kRows[i - 1].name == kRows[i].name) return false;
   }
   return true;
 }
-static_assert(each_name_once_with_a_handler());
+static_assert(each_name_once());
 
 constexpr std::size_t kShortest = kRows.front().name.size();
 constexpr std::size_t kLongest = kRows.back().name.size();

@@ -56,7 +56,7 @@ size_t on_header(char* data, size_t size, size_t count, void* user) {
 
 size_t on_body(char* data, size_t size, size_t count, void* user) {
   auto& exchange = *static_cast<Exchange*>(user);
-  if (!body_wanted(exchange)) {
+  if (!body_wanted(exchange) || size * count > kMaxReplyBodyBytes - exchange.body.size()) {
     exchange.stopped = true;
     return 0;
   }

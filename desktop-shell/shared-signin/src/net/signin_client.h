@@ -4,6 +4,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -22,8 +23,13 @@ struct ClientSettings {
   std::chrono::milliseconds body_timeout{8000};
 };
 
+// The longest body read. The replies hold a few tokens, a few KiB at most; a longer body is
+// cut off there and counts as unreadable.
+inline constexpr std::size_t kMaxReplyBodyBytes = 1024 * 1024;
+
 // A reply whose status and headers arrived. `body_complete` is false when reading the body
-// failed or ran out of time; bodies of replies outside 200-299 are not read.
+// failed, ran out of time or passed kMaxReplyBodyBytes; bodies of replies outside 200-299 are
+// not read.
 struct HttpReply {
   long status = 0;
   std::string body;

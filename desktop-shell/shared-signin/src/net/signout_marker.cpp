@@ -1,11 +1,13 @@
 #include "net/signout_marker.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <ctime>
 #include <limits>
+#include <optional>
 #include <random>
 
 #include "base/write_all.h"
@@ -18,21 +20,42 @@ namespace {
 
 constexpr std::string_view kMarkerName = "signed-out-at";
 
-bool read_whole_file(const std::string& path, std::string& content) {
-  // O_NONBLOCK: a FIFO put in the marker's place reads as empty instead of blocking.
+// Any application of the user can put anything in the marker's place, so only a regular file
+// of at most this size is read. A writer's value is at most 21 bytes (a sign, 19 digits and a
+// line feed); 4 KiB leaves ample room for white space around it.
+constexpr std::size_t kMarkerReadLimit = 4096;
+
+bool is_small_regular_file(const struct stat& status) {
+  return S_ISREG(status.st_mode) && status.st_size >= 0 &&
+         static_cast<std::uint64_t>(status.st_size) <= kMarkerReadLimit;
+}
+
+// The marker's content when it is a regular file of at most kMarkerReadLimit bytes.
+std::optional<std::string> read_marker_file(const std::string& path) {
+  // Looked at before it is opened, so that no device, FIFO or socket is ever opened.
+  struct stat status {};
+  if (stat(path.c_str(), &status) != 0 || !is_small_regular_file(status)) return std::nullopt;
+  // O_NONBLOCK: a FIFO swapped in since the check opens without waiting for a writer.
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return false;
-  char buffer[4096];
-  bool ok = true;
-  for (;;) {
-    const ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) ok = false;
-    if (n <= 0) break;
-    content.append(buffer, static_cast<std::size_t>(n));
+  if (fd < 0) return std::nullopt;
+  std::optional<std::string> content;
+  if (fstat(fd, &status) == 0 && is_small_regular_file(status)) {
+    // One byte past the limit tells a file that grew since fstat.
+    char buffer[kMarkerReadLimit + 1];
+    std::size_t length = 0;
+    for (;;) {
+      const ssize_t n = read(fd, buffer + length, sizeof buffer - length);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) break;
+      length += static_cast<std::size_t>(n);
+      if (n == 0 || length == sizeof buffer) {
+        if (length <= kMarkerReadLimit) content.emplace(buffer, length);
+        break;
+      }
+    }
   }
   close(fd);
-  return ok;
+  return content;
 }
 
 // A new, exclusively created file beside the marker.
@@ -81,9 +104,8 @@ std::int64_t parse_signed_out_at(std::string_view content) {
 }
 
 std::int64_t read_signed_out_at(const std::string& shared_dir) {
-  std::string content;
-  if (!read_whole_file(join_path(shared_dir, kMarkerName), content)) return 0;
-  return parse_signed_out_at(content);
+  const auto content = read_marker_file(join_path(shared_dir, kMarkerName));
+  return content ? parse_signed_out_at(*content) : 0;
 }
 
 void write_signed_out_at(const std::string& shared_dir) {

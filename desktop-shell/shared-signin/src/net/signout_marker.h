@@ -15,7 +15,8 @@ std::int64_t now_ms();
 // decimal digits in the signed 64-bit range. 0 for anything else.
 std::int64_t parse_signed_out_at(std::string_view content);
 
-// The marker's value; 0 when the file is absent or unusable.
+// The marker's value; 0 when the file is absent or unusable: not a regular file, or longer
+// than any marker a writer makes (4 KiB), of which no more is ever read.
 std::int64_t read_signed_out_at(const std::string& shared_dir);
 
 // Stores the greater of now_ms() and the current value + 1. Written to a temporary file and

@@ -28,10 +28,43 @@ struct ObjectUnref {
 };
 
 using Items = std::unique_ptr<GList, ItemsFree>;
+using TimedOut = std::atomic<bool>;
 
-std::string take_message(GError* error) {
+constexpr std::string_view kNoAnswer = "the key ring did not answer in time";
+
+bool is_time_out(const GError* error) {
+  return g_error_matches(error, G_IO_ERROR, G_IO_ERROR_TIMED_OUT) ||
+         g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_NO_REPLY) ||
+         g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_TIMEOUT) ||
+         g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_TIMED_OUT);
+}
+
+// The error's text; a time-out is remembered for the rest of the work.
+std::string take_message(GError* error, TimedOut& timed_out) {
   std::unique_ptr<GError, GErrorFree> owned(error);
+  if (is_time_out(error)) timed_out = true;
   return error->message ? error->message : "key ring failure";
+}
+
+// Opening the Secret Service costs libsecret two calls that each wait the whole D-Bus
+// time-out when the service hangs, the first of whose errors it drops. One ping first finds
+// a hung service at the price of one time-out. Any other failure is left to libsecret, which
+// reports it as before.
+Result<void, std::string> ping_secret_service(TimedOut& timed_out) {
+  GError* error = nullptr;
+  std::unique_ptr<GDBusConnection, ObjectUnref> bus(
+      g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error));
+  if (error) {
+    g_error_free(error);
+    return {};
+  }
+  GVariant* reply = g_dbus_connection_call_sync(
+      bus.get(), "org.freedesktop.secrets", "/org/freedesktop/secrets", "org.freedesktop.DBus.Peer",
+      "Ping", nullptr, nullptr, G_DBUS_CALL_FLAGS_NONE, -1, nullptr, &error);
+  if (reply) g_variant_unref(reply);
+  if (error && is_time_out(error)) return failure(take_message(error, timed_out));
+  if (error) g_error_free(error);
+  return {};
 }
 
 std::unique_ptr<GHashTable, TableUnref> attributes(const std::string& service,
@@ -48,36 +81,38 @@ std::unique_ptr<GHashTable, TableUnref> attributes(const std::string& service,
 }
 
 // Items matching the three searched attributes, with no schema, so that items written by
-// other clients without "xdg:schema" are found too. Locked items are unlocked.
+// other clients without "xdg:schema" are found too; all of them, or only the first. Locked
+// items are unlocked.
 Result<Items, std::string> search(SecretService* service, const std::string& name,
-                                  const std::string& user, SecretSearchFlags extra) {
+                                  const std::string& user, SecretSearchFlags extra,
+                                  TimedOut& timed_out, bool all = true) {
   auto query = attributes(name, user, false);
   GError* error = nullptr;
-  GList* found = secret_service_search_sync(
-      service, nullptr, query.get(),
-      static_cast<SecretSearchFlags>(SECRET_SEARCH_ALL | SECRET_SEARCH_UNLOCK | extra), nullptr,
-      &error);
-  if (error) return failure(take_message(error));
+  const int flags = (all ? SECRET_SEARCH_ALL : SECRET_SEARCH_NONE) | SECRET_SEARCH_UNLOCK | extra;
+  GList* found = secret_service_search_sync(service, nullptr, query.get(),
+                                            static_cast<SecretSearchFlags>(flags), nullptr, &error);
+  if (error) return failure(take_message(error, timed_out));
   return Items(found);
 }
 
-Result<SecretCollection*, std::string> default_collection(SecretService* service) {
+Result<SecretCollection*, std::string> default_collection(SecretService* service,
+                                                          TimedOut& timed_out) {
   GError* error = nullptr;
   SecretCollection* collection = secret_collection_for_alias_sync(
       service, SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, nullptr, &error);
-  if (error) return failure(take_message(error));
+  if (error) return failure(take_message(error, timed_out));
   if (!collection) {
     collection =
         secret_collection_create_sync(service, "Default keyring", SECRET_COLLECTION_DEFAULT,
                                       SECRET_COLLECTION_CREATE_NONE, nullptr, &error);
-    if (error) return failure(take_message(error));
+    if (error) return failure(take_message(error, timed_out));
   }
   if (secret_collection_get_locked(collection)) {
     GList objects{collection, nullptr, nullptr};
     secret_service_unlock_sync(service, &objects, nullptr, nullptr, &error);
     if (error) {
       g_object_unref(collection);
-      return failure(take_message(error));
+      return failure(take_message(error, timed_out));
     }
   }
   return collection;
@@ -88,16 +123,22 @@ Result<SecretCollection*, std::string> default_collection(SecretService* service
 void VaultEntry::Unref::operator()(SecretService* service) const { g_object_unref(service); }
 
 VaultEntry::VaultEntry(const Vault& vault, SecretService* service)
-    : service_name_(vault.service), user_(vault.user), service_(service) {}
+    : service_name_(vault.service),
+      user_(vault.user),
+      timed_out_(vault.timed_out_),
+      service_(service) {}
 
-Vault::Vault() : service(tamvo::VAULT_SERVICE), user("shared") {}
+Vault::Vault()
+    : service(tamvo::VAULT_SERVICE), user("shared"), timed_out_(std::make_shared<TimedOut>()) {}
 
 Result<VaultEntry, std::string> Vault::entry() const {
+  if (*timed_out_) return failure(std::string(kNoAnswer));
+  if (auto answered = ping_secret_service(*timed_out_); !answered) return failure(answered.error());
   GError* error = nullptr;
   SecretService* connection = secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, nullptr, &error);
   if (error) {
     if (connection) g_object_unref(connection);
-    return failure(take_message(error));
+    return failure(take_message(error, *timed_out_));
   }
   return VaultEntry(*this, connection);
 }
@@ -115,7 +156,11 @@ Result<void, std::string> Vault::remove() const {
 }
 
 Result<std::optional<std::string>, std::string> VaultEntry::get_secret() const {
-  auto found = search(service_.get(), service_name_, user_, SECRET_SEARCH_LOAD_SECRETS);
+  if (*timed_out_) return failure(std::string(kNoAnswer));
+  // Only the first match is read (the first unlocked one, as with SECRET_SEARCH_ALL), so
+  // however many items another client wrote, one secret is loaded.
+  auto found = search(service_.get(), service_name_, user_, SECRET_SEARCH_LOAD_SECRETS, *timed_out_,
+                      /*all=*/false);
   if (!found) return failure(found.error());
   GList* items = found.value().get();
   if (!items) return std::optional<std::string>();
@@ -124,19 +169,21 @@ Result<std::optional<std::string>, std::string> VaultEntry::get_secret() const {
   if (!value) {
     GError* error = nullptr;
     secret_item_load_secret_sync(item, nullptr, &error);
-    if (error) return failure(take_message(error));
+    if (error) return failure(take_message(error, *timed_out_));
     value.reset(secret_item_get_secret(item));
     if (!value) return failure(std::string("the key ring gave no secret for the item"));
   }
   gsize length = 0;
   const gchar* bytes = secret_value_get(value.get(), &length);
+  if (length > kMaxSecretBytes) return std::optional<std::string>();
   std::string text(bytes ? bytes : "", bytes ? length : 0);
   if (!is_valid_utf8(text)) return failure(std::string("the stored secret is not UTF-8 text"));
   return std::optional<std::string>(std::move(text));
 }
 
 Result<void, std::string> VaultEntry::set_secret(std::string_view text) const {
-  auto found = search(service_.get(), service_name_, user_, SECRET_SEARCH_NONE);
+  if (*timed_out_) return failure(std::string(kNoAnswer));
+  auto found = search(service_.get(), service_name_, user_, SECRET_SEARCH_NONE, *timed_out_);
   if (!found) return failure(found.error());
   std::unique_ptr<SecretValue, ValueUnref> value(
       secret_value_new(text.data(), static_cast<gssize>(text.size()), "text/plain"));
@@ -146,11 +193,11 @@ Result<void, std::string> VaultEntry::set_secret(std::string_view text) const {
     for (GList* node = items; node; node = node->next) {
       secret_item_set_secret_sync(static_cast<SecretItem*>(node->data), value.get(), nullptr,
                                   &error);
-      if (error) return failure(take_message(error));
+      if (error) return failure(take_message(error, *timed_out_));
     }
     return {};
   }
-  auto collection = default_collection(service_.get());
+  auto collection = default_collection(service_.get(), *timed_out_);
   if (!collection) return failure(collection.error());
   std::unique_ptr<SecretCollection, ObjectUnref> owned(collection.value());
   const std::string label = user_ + "@" + service_name_ + ":" + kTarget + " (" +
@@ -159,18 +206,19 @@ Result<void, std::string> VaultEntry::set_secret(std::string_view text) const {
   auto written = attributes(service_name_, user_, true);
   SecretItem* item = secret_item_create_sync(owned.get(), nullptr, written.get(), label.c_str(),
                                              value.get(), SECRET_ITEM_CREATE_NONE, nullptr, &error);
-  if (error) return failure(take_message(error));
+  if (error) return failure(take_message(error, *timed_out_));
   g_object_unref(item);
   return {};
 }
 
 Result<void, std::string> VaultEntry::delete_items() const {
-  auto found = search(service_.get(), service_name_, user_, SECRET_SEARCH_NONE);
+  if (*timed_out_) return failure(std::string(kNoAnswer));
+  auto found = search(service_.get(), service_name_, user_, SECRET_SEARCH_NONE, *timed_out_);
   if (!found) return failure(found.error());
   for (GList* node = found.value().get(); node; node = node->next) {
     GError* error = nullptr;
     secret_item_delete_sync(static_cast<SecretItem*>(node->data), nullptr, &error);
-    if (error) return failure(take_message(error));
+    if (error) return failure(take_message(error, *timed_out_));
   }
   return {};
 }

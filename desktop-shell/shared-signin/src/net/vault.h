@@ -3,6 +3,7 @@
 // "application", found by the first three.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,12 +29,20 @@ struct Vault {
   Result<void, std::string> store(std::string_view text) const;
   // Deletes every item the target finds; none found counts as success.
   Result<void, std::string> remove() const;
+
+ private:
+  friend class VaultEntry;
+  // Shared by the copies of a Vault and by its entries, that is by one piece of sign-in work:
+  // once a call of that work has timed out, the key ring counts as unavailable for the rest of
+  // it, so a hung Secret Service costs one D-Bus time-out rather than one per call.
+  std::shared_ptr<std::atomic<bool>> timed_out_;
 };
 
 class VaultEntry {
  public:
-  // The item's secret as UTF-8 text; nullopt when there is no item. A secret that is not
-  // UTF-8 is an error.
+  // The item's secret as UTF-8 text; nullopt when there is no item, or when its secret is
+  // longer than kMaxSecretBytes and so cannot be a record: such a secret is not copied. A
+  // secret that is not UTF-8 is an error.
   Result<std::optional<std::string>, std::string> get_secret() const;
   Result<void, std::string> set_secret(std::string_view text) const;
   Result<void, std::string> delete_items() const;
@@ -47,8 +56,13 @@ class VaultEntry {
 
   std::string service_name_;
   std::string user_;
+  std::shared_ptr<std::atomic<bool>> timed_out_;
   std::unique_ptr<SecretService, Unref> service_;
 };
+
+// Any application of the user can write the item. A record is at most about 4.3 KiB; 64 KiB
+// leaves room for members a later version may add.
+inline constexpr std::size_t kMaxSecretBytes = 64 * 1024;
 
 // The fixed "application" attribute and the label's client name.
 inline constexpr std::string_view kVaultClientTag = "tamvo-shared-signin";
