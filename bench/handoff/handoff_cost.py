@@ -15,7 +15,7 @@ import time
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 sys.path.insert(0, str(ROOT / "tests" / "support"))
-sys.path.insert(0, str(ROOT / "tests" / "signin-app"))
+sys.path.insert(0, str(ROOT / "tests" / "signin"))
 import e2e  # noqa: E402
 
 RUNS = 15

@@ -20,7 +20,7 @@ import tempfile
 import time
 
 HERE = pathlib.Path(__file__).resolve().parent
-sys.path.insert(0, str(HERE.parent.parent / "tests" / "signin-app"))
+sys.path.insert(0, str(HERE.parent.parent / "tests" / "signin"))
 import signin_support as signin  # noqa: E402
 from signin_support import e2e  # noqa: E402
 

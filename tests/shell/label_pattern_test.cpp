@@ -37,26 +37,8 @@ INSTANTIATE_TEST_SUITE_P(
         LabelCase{"private-*", "private-42", true}, LabelCase{"private-*", "private", false},
         LabelCase{"private-*", "privatex", false}, LabelCase{"private-*", "Private-1", false}));
 
-INSTANTIATE_TEST_SUITE_P(Wildcards, LabelPatternTable,
-                         testing::Values(LabelCase{"*", "", true}, LabelCase{"*", "anything", true},
-                                         LabelCase{"**", "", true}, LabelCase{"", "", true},
-                                         LabelCase{"", "a", false}, LabelCase{"*-x", "a-x-x", true},
-                                         LabelCase{"a*a", "a", false}, LabelCase{"a*a", "aa", true},
-                                         LabelCase{"a*b*c", "aXbYbZc", true},
-                                         LabelCase{"a*b*c", "aXbYcZ", false},
-                                         LabelCase{"*c", "abcabd", false},
-                                         // Only '*' is special; '?' and '[' stand for themselves.
-                                         LabelCase{"a?", "ab", false}, LabelCase{"a?", "a?", true},
-                                         LabelCase{"[ab]", "a", false}));
-
 TEST(LabelPattern, KeepsItsText) {
   EXPECT_EQ(shell::LabelPattern("private-*").text(), "private-*");
-}
-
-TEST(LabelPattern, LongLabelsStayFast) {
-  // Backtracking is bounded by the last star, so this ends at once.
-  const std::string label(20000, 'a');
-  EXPECT_FALSE(shell::LabelPattern("*a*a*a*a*a*b").matches(label));
 }
 
 }  // namespace

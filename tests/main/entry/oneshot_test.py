@@ -14,7 +14,7 @@ import time
 import unittest
 
 HERE = pathlib.Path(__file__).resolve().parent
-sys.path.insert(0, str(HERE.parent / "support"))
+sys.path.insert(0, str(HERE.parents[1] / "support"))
 from keyring_session import KeyringSession, SessionError  # noqa: E402
 from stub_client import make_test_ca, start_stub  # noqa: E402
 
