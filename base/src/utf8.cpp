@@ -1,5 +1,7 @@
-// Validation, decoding and replacement over base::utf8_sequence.
+// Validation, decoding, replacement and white space over base::utf8_sequence.
 #include "base/utf8.h"
+
+#include <cstdint>
 
 namespace base {
 
@@ -41,6 +43,43 @@ std::string replacing_invalid_utf8(std::string_view text) {
   out.reserve(text.size());
   append_replacing_invalid_utf8(text, out);
   return out;
+}
+
+bool is_white_space(char32_t c) {
+  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
+         c == 0x3000;
+}
+
+namespace {
+
+// Byte count of the white-space character that `text` begins with, or 0 for anything else.
+std::size_t white_space_length(std::string_view text) {
+  const Utf8CodePoint c = next_code_point(text);
+  return c.well_formed && is_white_space(c.value) ? c.length : 0;
+}
+
+}  // namespace
+
+std::string_view trim_white_space(std::string_view text) {
+  std::size_t begin = 0;
+  while (begin < text.size()) {
+    const std::size_t length = white_space_length(text.substr(begin));
+    if (length == 0) break;
+    begin += length;
+  }
+  std::size_t end = text.size();
+  while (end > begin) {
+    // Step back to the start of the last sequence: at most three continuation bytes.
+    std::size_t start = end - 1;
+    while (start > begin && end - start < 4 &&
+           (static_cast<std::uint8_t>(text[start]) & 0xC0) == 0x80) {
+      --start;
+    }
+    if (white_space_length(text.substr(start)) != end - start) break;
+    end = start;
+  }
+  return text.substr(begin, end - begin);
 }
 
 }  // namespace base

@@ -3,11 +3,11 @@
 #include <string>
 #include <string_view>
 
+#include "base/utf8.h"
 #include "net/device_lock.h"
 #include "net/signin_config.h"
 #include "net/sso_requests.h"
 #include "signin_log.h"
-#include "url/unicode_text.h"
 
 namespace tamvo::app_signin {
 
@@ -34,7 +34,7 @@ enum class Given { AccessToken, Ticket };
 // emptiness; it is sent exactly as given.
 Outcome new_record(std::string shared_dir, const std::string& text, Given given) {
   auto config = signin::signin_config_for(std::move(shared_dir));
-  if (signin::trim_white_space(text).empty()) {
+  if (base::trim_white_space(text).empty()) {
     return failure(SigninError::other(given == Given::AccessToken ? "bad-token" : "bad-ticket"));
   }
   auto lock = signin::acquire_device_lock(config.shared_dir, config.lock_wait);

@@ -1,7 +1,7 @@
 #include "signin_switch.h"
 
+#include "base/utf8.h"
 #include "env.h"
-#include "url/unicode_text.h"
 
 namespace tamvo {
 
@@ -9,7 +9,7 @@ namespace app_signin {
 
 bool switch_enables(const std::optional<std::string>& value) {
   if (!value) return true;
-  return signin::trim_white_space(*value) != "0";
+  return base::trim_white_space(*value) != "0";
 }
 
 }  // namespace app_signin

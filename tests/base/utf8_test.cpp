@@ -80,7 +80,30 @@ TEST(Utf8, DecodesWellFormedSequences) {
     ASSERT_TRUE(sequence.well_formed) << text;
     EXPECT_EQ(sequence.length, std::string_view(text).size()) << text;
     EXPECT_EQ(decode_utf8(text), code_point) << text;
+    const Utf8CodePoint next = next_code_point(std::string(text) + "z");
+    EXPECT_EQ(next.value, code_point) << text;
+    EXPECT_EQ(next.length, std::string_view(text).size()) << text;
+    EXPECT_TRUE(next.well_formed) << text;
   }
+  const Utf8CodePoint broken = next_code_point("\xE2\x82z");
+  EXPECT_EQ(broken.value, U'\uFFFD');
+  EXPECT_EQ(broken.length, 2u);  // the maximal ill-formed subpart
+  EXPECT_FALSE(broken.well_formed);
+}
+
+TEST(Utf8, TrimsWhiteSpaceOnly) {
+  const std::pair<std::string, std::string> cases[] = {
+      {" \t\n\v\f\r x \r\n", "x"},
+      {"\xC2\x85\xC2\xA0\xE1\x9A\x80\xE2\x80\x80\xE2\x80\x8A\xE2\x80\xA8\xE2\x80\xA9\xE2\x80\xAFx"
+       "\xE2\x81\x9F\xE3\x80\x80",
+       "x"},
+      {"\xE2\x80\x8Bx", "\xE2\x80\x8Bx"},  // U+200B (zero width space) is not White_Space
+      {"\x1Cx\x1F", "\x1Cx\x1F"},          // nor are the information separators
+      {"\xFFx\xFF", "\xFFx\xFF"},          // invalid bytes stay
+      {"a b", "a b"},
+      {"", ""},
+  };
+  for (const auto& [input, trimmed] : cases) EXPECT_EQ(trim_white_space(input), trimmed) << input;
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include "url/handoff_url.h"
 #include "url/locale_is_persian.h"
 #include "url/safe_next_path.h"
-#include "url/unicode_text.h"
 
 namespace tamvo::signin {
 namespace {
@@ -82,20 +81,6 @@ TEST(LocaleIsPersian, ReadsTheLanguagePart) {
   };
   for (const auto& [locale, expected] : cases)
     EXPECT_EQ(locale_is_persian(locale), expected) << locale;
-}
-
-TEST(UnicodeText, TrimsWhiteSpaceOnly) {
-  const Case cases[] = {
-      {" \t\n\v\f\r x \r\n", "x"},
-      {"\xC2\xA0\xE1\x9A\x80\xE2\x80\x80\xE2\x80\x8A\xE2\x80\xA8\xE2\x80\xA9\xE2\x80\xAFx"
-       "\xE2\x81\x9F\xE3\x80\x80",
-       "x"},
-      {"\xE2\x80\x8Bx", "\xE2\x80\x8Bx"},  // U+200B (zero width space) is not White_Space
-      {"\xFFx\xFF", "\xFFx\xFF"},          // invalid bytes stay
-      {"a b", "a b"},
-      {"", ""},
-  };
-  for (const auto& c : cases) EXPECT_EQ(trim_white_space(c.input), c.expected) << c.input;
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// UTF-8 as the Unicode Standard defines it: one sequence, validation, decoding, replacement.
+// UTF-8 text as the Unicode Standard defines it: one sequence, validation, decoding, replacement,
+// and white space. The one place the application and the libraries under it read UTF-8.
 #pragma once
 
 #include <cstddef>
@@ -46,6 +47,27 @@ inline Utf8Sequence utf8_sequence(std::string_view text) {
 char32_t decode_utf8(std::string_view sequence);
 
 bool is_valid_utf8(std::string_view text);
+
+// One code point of `text` (not empty): its value and byte count when `text` begins with a
+// well-formed sequence, else U+FFFD standing for the maximal ill-formed subpart.
+struct Utf8CodePoint {
+  char32_t value;
+  std::size_t length;
+  bool well_formed;
+};
+inline Utf8CodePoint next_code_point(std::string_view text) {
+  const Utf8Sequence sequence = utf8_sequence(text);
+  if (!sequence.well_formed) return {U'\uFFFD', sequence.length, false};
+  return {decode_utf8(text.substr(0, sequence.length)), sequence.length, true};
+}
+
+// The Unicode White_Space property: tab to carriage return, space, U+0085, U+00A0, U+1680,
+// U+2000 to U+200A, U+2028, U+2029, U+202F, U+205F and U+3000. A stable property, so a list.
+bool is_white_space(char32_t c);
+
+// The text without leading and trailing White_Space characters. Ill-formed bytes count as
+// non-white space.
+std::string_view trim_white_space(std::string_view text);
 
 // Appends text to out with every ill-formed sequence replaced by U+FFFD, as the Encoding
 // Standard's UTF-8 decoder does (one replacement per maximal ill-formed subpart).

@@ -1,10 +1,9 @@
 #include "speech_text.h"
 
-#include <unicode/uchar.h>
-#include <unicode/utf8.h>
-
 #include <algorithm>
 #include <cmath>
+
+#include "base/utf8.h"
 
 namespace tamvo::commands {
 
@@ -34,13 +33,10 @@ std::string_view first_scalars(std::string_view utf8, std::size_t limit) {
 }
 
 bool is_blank_text(std::string_view utf8) {
-  const auto* bytes = reinterpret_cast<const std::uint8_t*>(utf8.data());
-  const auto length = static_cast<std::int32_t>(utf8.size());
-  std::int32_t i = 0;
-  while (i < length) {
-    UChar32 c = 0;
-    U8_NEXT(bytes, i, length, c);
-    if (c < 0 || !u_isUWhiteSpace(c)) return false;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const base::Utf8CodePoint c = base::next_code_point(utf8.substr(i));
+    if (!c.well_formed || !base::is_white_space(c.value)) return false;
+    i += c.length;
   }
   return true;
 }

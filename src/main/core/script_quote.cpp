@@ -1,10 +1,11 @@
 #include "script_quote.h"
 
 #include <unicode/uchar.h>
-#include <unicode/utf8.h>
 
 #include <cstdint>
 #include <cstdio>
+
+#include "base/utf8.h"
 
 namespace tamvo {
 
@@ -39,17 +40,16 @@ std::string quote_script_string(std::string_view text) {
   std::string out;
   out.reserve(text.size() + 2);
   out += '"';
-  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
-  const auto length = static_cast<int32_t>(text.size());
-  int32_t i = 0;
-  while (i < length) {
-    const int32_t start = i;
-    UChar32 c;
-    U8_NEXT(bytes, i, length, c);
-    if (c < 0) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const std::size_t start = i;
+    const base::Utf8CodePoint next = base::next_code_point(text.substr(i));
+    i += next.length;
+    if (!next.well_formed) {
       append_code_point_escape(out, 0xFFFD);
       continue;
     }
+    const auto c = static_cast<UChar32>(next.value);
     switch (c) {
       case '"':
         out += "\\\"";
@@ -68,7 +68,7 @@ std::string quote_script_string(std::string_view text) {
         continue;
       case '\0':
         // "\0" followed by a digit would read as a legacy octal escape.
-        if (i < length && bytes[i] >= '0' && bytes[i] <= '9') {
+        if (i < text.size() && text[i] >= '0' && text[i] <= '9') {
           append_code_point_escape(out, 0);
         } else {
           out += "\\0";
@@ -82,7 +82,7 @@ std::string quote_script_string(std::string_view text) {
     } else if (needs_code_point_escape(c)) {
       append_code_point_escape(out, c);
     } else {
-      out.append(text.substr(static_cast<size_t>(start), static_cast<size_t>(i - start)));
+      out.append(text.substr(start, i - start));
     }
   }
   out += '"';

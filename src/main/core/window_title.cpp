@@ -2,8 +2,8 @@
 
 #include <string_view>
 
+#include "base/utf8.h"
 #include "url/locale_is_persian.h"
-#include "url/unicode_text.h"
 
 namespace tamvo {
 
@@ -11,7 +11,7 @@ namespace {
 
 // The trimmed value of the variable, or empty when absent or blank.
 std::string_view trimmed(const std::optional<std::string>& value) {
-  return value ? signin::trim_white_space(*value) : std::string_view{};
+  return value ? base::trim_white_space(*value) : std::string_view{};
 }
 
 }  // namespace
@@ -30,7 +30,7 @@ std::string localized_window_title(const LocaleEnv& env) {
   std::string_view languages = trimmed(env.language);
   while (!languages.empty()) {
     const size_t colon = languages.find(':');
-    const std::string_view element = signin::trim_white_space(languages.substr(0, colon));
+    const std::string_view element = base::trim_white_space(languages.substr(0, colon));
     if (!element.empty()) {
       tested = element;
       break;

@@ -1,4 +1,5 @@
-// Text helpers shared by the sign-in library: UTF-8 validity and Unicode white-space trimming.
+// Text helpers of the sign-in library: UTF-8 validity and Unicode white-space trimming, from the
+// base layer's UTF-8 text module.
 #pragma once
 
 #include <string_view>
@@ -13,6 +14,6 @@ using base::is_valid_utf8;
 
 // The text without leading and trailing characters of the Unicode White_Space property.
 // Bytes that are not well-formed UTF-8 count as non-white space.
-std::string_view trim_white_space(std::string_view text);
+using base::trim_white_space;
 
 }  // namespace tamvo::signin
