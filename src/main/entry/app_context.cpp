@@ -5,7 +5,8 @@
 #include <shell/access_tables.h>
 #include <nlohmann/json.hpp>
 
-#include "config_json.h"
+#include "access_json.h"
+#include "app_json.h"
 #include "default_window_icon_rgba.h"
 #include "stub_page_br.h"
 

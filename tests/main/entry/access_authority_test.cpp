@@ -27,7 +27,21 @@ std::vector<std::string> group_keys(const std::string& group, std::vector<std::s
   return names;
 }
 
-TEST(AccessAuthority, HoldsExactlyTheListedKeys) {
+// Every name one set has and the other lacks, written out in full (gtest cuts long sets short).
+std::string difference(const std::set<std::string>& expected, const std::set<std::string>& actual) {
+  std::string text;
+  for (const auto& key : expected) {
+    if (!actual.contains(key)) text += "\n  missing: " + key;
+  }
+  for (const auto& key : actual) {
+    if (!expected.contains(key)) text += "\n  not listed here: " + key;
+  }
+  return text;
+}
+
+// The keys pages may call, written out by hand on purpose: a command added to or dropped from
+// config/access.json fails here until it is added to or dropped from this list too.
+std::set<std::string> listed_keys() {
   std::set<std::string> expected = {"pelk_devtools",
                                     "pelk_private_window",
                                     "pelk_set_options",
@@ -114,11 +128,13 @@ TEST(AccessAuthority, HoldsExactlyTheListedKeys) {
                             "title"}),
   };
   for (const auto& keys : groups) expected.insert(keys.begin(), keys.end());
-  ASSERT_EQ(expected.size(), 112u);
+  return expected;
+}
 
+TEST(AccessAuthority, HoldsExactlyTheListedKeys) {
   std::set<std::string> actual;
   for (const auto& [key, grants] : acl().allowed) actual.insert(key);
-  EXPECT_EQ(actual, expected);
+  EXPECT_EQ(difference(listed_keys(), actual), "");
 }
 
 TEST(AccessAuthority, EveryKeyHasTheSameFourGrants) {
@@ -157,7 +173,10 @@ TEST(AccessAuthority, HasTheElevenManifests) {
 
   const auto& app = acl().manifests.at("__app-acl__");
   EXPECT_FALSE(app.default_set.has_value());
-  EXPECT_EQ(app.permissions.size(), 40u);
+  // An "allow-" and a "deny-" permission for each application command.
+  std::size_t app_commands = 0;
+  for (const auto& key : listed_keys()) app_commands += key.starts_with("plugin:") ? 0 : 1;
+  EXPECT_EQ(app.permissions.size(), 2 * app_commands);
   const auto& allow = app.permissions.at("allow-tamvo-signin-forget-here");
   EXPECT_EQ(allow.allow, std::vector<std::string>{"tamvo_signin_forget_here"});
   EXPECT_TRUE(allow.deny.empty());
