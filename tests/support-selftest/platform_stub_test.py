@@ -6,6 +6,8 @@ pages, the request log and the report endpoint."""
 
 import pathlib
 import shutil
+import socket
+import ssl
 import subprocess
 import tempfile
 import time
@@ -176,6 +178,31 @@ class StubTest(unittest.TestCase):
             self.client.wait_report("ready", since=later, timeout=0.5)
         # The helper script pages load.
         self.assertIn(b"stubReport", self.curl("/__stub/report.js")[2])
+
+    def open_request(self, headers_and_part_of_body):
+        """A TLS connection that has sent the given bytes of one request and waits."""
+        context = ssl.create_default_context(cafile=str(self.stub.ca))
+        conn = context.wrap_socket(socket.create_connection(("127.0.0.1", self.stub.https_port)),
+                                   server_hostname="localhost")
+        conn.sendall(headers_and_part_of_body)
+        return conn
+
+    def test_requests_cut_short_or_older_than_a_reset_are_not_logged(self):
+        head = (b"POST /__report?key=late HTTP/1.1\r\nHost: localhost\r\n"
+                b"Content-Type: application/json\r\nContent-Length: 8\r\n\r\n")
+        # The client goes away in the middle of its body.
+        self.open_request(head + b'{"n"').close()
+        # The request began before a reset and ends after it.
+        conn = self.open_request(head + b'{"n"')
+        time.sleep(0.2)
+        self.client.reset()
+        conn.sendall(b': 1}')
+        conn.close()
+        # A whole request after the reset is logged as usual.
+        self.curl("/__report?key=late", "-d", '{"n": 2}')
+        self.assertEqual(self.client.wait_report("late"), {"n": 2})
+        self.assertEqual([r["data"] for r in self.client.reports("late")], [{"n": 2}])
+        self.assertEqual(len(self.client.requests(path="/__report")), 1)
 
 
 if __name__ == "__main__":

@@ -79,6 +79,8 @@ class StubState:
         self.entries = []
         self.reports = []
         self.seq = 0
+        # Raised by every reset: a request that began before a reset belongs to the test before.
+        self.generation = 0
 
     # -- replies
     @staticmethod
@@ -128,8 +130,11 @@ class StubState:
         return None
 
     # -- log
-    def add_entry(self, entry):
+    def add_entry(self, entry, generation):
+        """Logs ENTRY; None, and nothing logged, when a reset came after the request began."""
         with self.cond:
+            if generation != self.generation:
+                return None
             entry["seq"] = self.seq
             entry["time"] = time.time()
             self.seq += 1
@@ -144,6 +149,7 @@ class StubState:
 
     def reset(self):
         with self.cond:
+            self.generation += 1
             self.replies.clear()
             self.entries.clear()
             self.reports.clear()
@@ -184,22 +190,35 @@ class ServingHandler(BaseHTTPRequestHandler):
             sys.stderr.write("stub: " + (fmt % args) + "\n")
 
     def _read_body(self):
+        """The whole body; None when the client went away before sending all of it."""
         if "chunked" in (self.headers.get("Transfer-Encoding") or "").lower():
             chunks = []
             while True:
-                size = int(self.rfile.readline().split(b";")[0].strip() or b"0", 16)
+                line = self.rfile.readline()
+                if not line:
+                    return None
+                size = int(line.split(b";")[0].strip() or b"0", 16)
                 if size == 0:
                     while self.rfile.readline() not in (b"\r\n", b"\n", b""):
                         pass
                     return b"".join(chunks)
-                chunks.append(self.rfile.read(size))
+                chunk = self.rfile.read(size)
+                if len(chunk) < size:
+                    return None
+                chunks.append(chunk)
                 self.rfile.readline()
         length = int(self.headers.get("Content-Length") or 0)
-        return self.rfile.read(length) if length > 0 else b""
+        body = self.rfile.read(length) if length > 0 else b""
+        return body if len(body) == length else None
 
     def _handle(self):
         state = self.server.state
+        generation = state.generation
         body = self._read_body()
+        if body is None:
+            # A request cut short (its program was stopped while sending) is no request.
+            self.close_connection = True
+            return
         split = urllib.parse.urlsplit(self.path)
         path, query = split.path, split.query
         host = host_of(self.headers.get("Host"))
@@ -217,7 +236,10 @@ class ServingHandler(BaseHTTPRequestHandler):
             "body": text,
             "body_base64": base64.b64encode(body).decode("ascii"),
             "client": "%s:%s" % self.client_address[:2],
-        })
+        }, generation)
+        if entry is None:
+            self.close_connection = True
+            return
 
         if path == REPORT_PATH:
             return self._report(entry, query, text, host)
@@ -390,11 +412,12 @@ class ServingServer(ThreadingHTTPServer):
         if self.tls_context is None:
             return super().finish_request(request, client_address)
         request.settimeout(15)
+        generation = self.state.generation
         try:
             conn = self.tls_context.wrap_socket(request, server_side=True)
         except (ssl.SSLError, OSError) as e:
             self.state.add_entry({"kind": "tls_error", "client": "%s:%s" % client_address[:2],
-                                  "error": str(e)})
+                                  "error": str(e)}, generation)
             return
         try:
             conn.settimeout(None)
