@@ -56,7 +56,7 @@ void run_record_command(const shell::Invoke& call, std::string_view key, RecordJ
   const auto window = call.window();
   if (!window) return responder.reject(window.error().message);
   auto text = args::read_string(call, key);
-  if (!text) return responder.reject(text.error().message);
+  if (!text) return responder.reject(text.error());
   if (!is_own_app_page(window.value())) return responder.reject(std::string(kNotOwnPage));
   if (!shared_signin_enabled()) return responder.resolve(false);
   app_signin::run_blocking_job(

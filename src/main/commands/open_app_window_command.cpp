@@ -9,7 +9,7 @@ namespace tamvo::commands {
 
 void tamvo_open_app_window(shell::Invoke call) {
   const auto url = args::read_string(call, "url");
-  if (!url) return reject(call, url.error().message);
+  if (!url) return reject(call, url.error());
 
   const auto checked = check_panel_address(url.value());
   if (const auto* error = std::get_if<PanelAddressError>(&checked)) {
@@ -22,7 +22,7 @@ void tamvo_open_app_window(shell::Invoke call) {
         return reject(call, "foreign host refused");
     }
   }
-  const Outcome<std::string> executable = own_executable_path();
+  const base::Result<std::string> executable = own_executable_path();
   if (!executable.ok()) return reject(call, executable.error());
   // The new instance takes the normalised address as its start address.
   answer_null(call,

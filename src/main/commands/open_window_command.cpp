@@ -13,15 +13,15 @@ namespace tamvo::commands {
 void tamvo_open_window(shell::Invoke call) {
   const shell::App app = call.app();
   const auto url = args::read_string(call, "url");
-  if (!url) return reject(call, url.error().message);
+  if (!url) return reject(call, url.error());
   const auto width = args::read_optional_number(call, "width");
-  if (!width) return reject(call, width.error().message);
+  if (!width) return reject(call, width.error());
   const auto height = args::read_optional_number(call, "height");
-  if (!height) return reject(call, height.error().message);
+  if (!height) return reject(call, height.error());
   const auto label = args::read_optional_string(call, "label");
-  if (!label) return reject(call, label.error().message);
+  if (!label) return reject(call, label.error());
   auto title = args::read_optional_string(call, "title");
-  if (!title) return reject(call, title.error().message);
+  if (!title) return reject(call, title.error());
 
   const auto checked = check_panel_address(url.value());
   if (const auto* error = std::get_if<PanelAddressError>(&checked)) {

@@ -14,11 +14,11 @@ void tts_stop(shell::Invoke call) {
 
 void tts_speak(shell::Invoke call) {
   const auto text = args::read_string(call, "text");
-  if (!text) return reject(call, text.error().message);
+  if (!text) return reject(call, text.error());
   const auto lang = args::read_optional_string(call, "lang");
-  if (!lang) return reject(call, lang.error().message);
+  if (!lang) return reject(call, lang.error());
   const auto rate = args::read_rate(call);
-  if (!rate) return reject(call, rate.error().message);
+  if (!rate) return reject(call, rate.error());
 
   if (!find_speech_tool()) return reject(call, "no tts backend");
   const std::optional<std::string>& language = lang.value();

@@ -40,11 +40,11 @@ void tamvo_update_begin(shell::Invoke call) {
   const std::shared_ptr<UpdateSlot> slot = update_slot(call);
   if (!slot) return;
   const auto filename = args::read_string(call, "filename");
-  if (!filename) return reject(call, filename.error().message);
+  if (!filename) return reject(call, filename.error());
   const auto total = args::read_optional_u64(call, "total");
-  if (!total) return reject(call, total.error().message);
+  if (!total) return reject(call, total.error());
 
-  const Outcome<std::string> path = begin_update(*slot, filename.value(), total.value());
+  const base::Result<std::string> path = begin_update(*slot, filename.value(), total.value());
   if (!path.ok()) return reject(call, path.error());
   call.responder().resolve(path.value());
 }
@@ -54,9 +54,9 @@ void tamvo_update_chunk(shell::Invoke call) {
   const std::shared_ptr<UpdateSlot> slot = update_slot(call);
   if (!slot) return;
   const auto data = args::read_string_view(call, "data");
-  if (!data) return reject(call, data.error().message);
+  if (!data) return reject(call, data.error());
 
-  const Outcome<UpdateProgress> progress = append_update_piece(*slot, data.value());
+  const base::Result<UpdateProgress> progress = append_update_piece(*slot, data.value());
   if (!progress.ok()) return reject(call, progress.error());
   (void)emit_update_progress(app, progress.value());  // a page without listeners changes nothing
   call.responder().resolve(progress.value().received);
@@ -67,7 +67,7 @@ void tamvo_update_install(shell::Invoke call) {
   const std::shared_ptr<UpdateSlot> slot = update_slot(call);
   if (!slot) return;
 
-  const Outcome<std::string> path = start_update_installer(*slot);
+  const base::Result<std::string> path = start_update_installer(*slot);
   if (!path.ok()) return reject(call, path.error());
   try {
     std::thread(exit_after_installer_launch, app).detach();

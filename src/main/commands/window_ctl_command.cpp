@@ -43,11 +43,11 @@ void tamvo_window_ctl(shell::Invoke call) {
   const shell::Result<shell::Window> window = call.window();
   if (!window) return reject(call, window.error().message);
   const auto op = args::read_string(call, "op");
-  if (!op) return reject(call, op.error().message);
+  if (!op) return reject(call, op.error());
   const auto width = args::read_optional_number(call, "width");
-  if (!width) return reject(call, width.error().message);
+  if (!width) return reject(call, width.error());
   const auto height = args::read_optional_number(call, "height");
-  if (!height) return reject(call, height.error().message);
+  if (!height) return reject(call, height.error());
 
   const std::optional<WindowOp> known = parse_window_op(op.value());
   if (!known) return reject(call, std::string(kUnknownWindowOp));

@@ -1,7 +1,7 @@
 // Answering a page call from a command step's outcome.
 #pragma once
 
-#include "outcome.h"
+#include "base/result.h"
 #include "shell/invoke.h"
 #include "shell/result.h"
 
@@ -12,7 +12,7 @@ inline void reject(const shell::Invoke& call, std::string error) {
 }
 
 // Resolves with null, or rejects with the step's error text.
-inline void answer_null(const shell::Invoke& call, const Outcome<void>& outcome) {
+inline void answer_null(const shell::Invoke& call, const base::Result<void>& outcome) {
   if (outcome.ok()) {
     call.responder().resolve(nullptr);
   } else {
