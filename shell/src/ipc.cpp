@@ -7,13 +7,23 @@
 namespace shell {
 namespace detail {
 
+// What the copies of one responder share: whether it has answered, and where the answer goes.
 struct ResponderState {
-  ResponderState(WebKitScriptMessageReply* message_reply, JSCContext* js)
+  explicit ResponderState(std::function<void(Answer)> receiver) : receive(std::move(receiver)) {}
+  std::atomic<bool> answered{false};
+  const std::function<void(Answer)> receive;
+};
+
+namespace {
+
+// The page's end of a call: the reply of its script message.
+struct PageReply {
+  PageReply(WebKitScriptMessageReply* message_reply, JSCContext* js)
       : reply(webkit_script_message_reply_ref(message_reply)),
         context(JSC_CONTEXT(g_object_ref(js))) {}
-  ResponderState(const ResponderState&) = delete;
-  ResponderState& operator=(const ResponderState&) = delete;
-  ~ResponderState() {
+  PageReply(const PageReply&) = delete;
+  PageReply& operator=(const PageReply&) = delete;
+  ~PageReply() {
     // The reply and its context belong to the main thread.
     auto release = [reply = reply, context = context] {
       webkit_script_message_reply_unref(reply);
@@ -36,20 +46,22 @@ struct ResponderState {
     g_bytes_unref(bytes);
   }
 
-  std::atomic<bool> answered{false};
   WebKitScriptMessageReply* const reply;
   JSCContext* const context;
 };
 
-namespace {
-
-void answer(const std::shared_ptr<ResponderState>& state, std::string text) {
-  if (state->answered.exchange(true)) return;
-  if (on_main_thread()) {
-    state->send(text);
-  } else {
-    post_to_main([state, text = std::move(text)] { state->send(text); });
-  }
+// A responder that sends its answer to the page; the text is made on the answering thread.
+Responder page_responder(WebKitScriptMessageReply* reply, JSCContext* js) {
+  return Responder([page = std::make_shared<PageReply>(reply, js)](Answer answer) {
+    std::string text =
+        answer ? "o" + answer.value().dump(-1, ' ', false, Json::error_handler_t::replace)
+               : "e" + answer.error();
+    if (on_main_thread()) {
+      page->send(text);
+    } else {
+      post_to_main([page, text = std::move(text)] { page->send(text); });
+    }
+  });
 }
 
 // Compares in time independent of where the texts differ.
@@ -122,8 +134,7 @@ std::optional<InvokeBody> read_body(JSCValue* message) {
 
 // A refusal the page API turns into a rejection with this text.
 void refuse(WebKitScriptMessageReply* reply, JSCValue* message, const std::string& text) {
-  ResponderState state(reply, jsc_value_get_context(message));
-  state.send("e" + text);
+  PageReply(reply, jsc_value_get_context(message)).send("e" + text);
 }
 
 // A message that did not come from the page API: its promise is rejected, nothing else.
@@ -185,8 +196,8 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMe
     refuse(reply, message, "invalid IPC body");
     return TRUE;
   }
-  auto state = std::make_shared<ResponderState>(reply, jsc_value_get_context(message));
-  dispatch(*app, Invoke(std::move(key), std::move(*body), Responder(state), window));
+  dispatch(*app, Invoke(std::move(key), std::move(*body),
+                        page_responder(reply, jsc_value_get_context(message)), window));
   return TRUE;
 }
 
@@ -218,13 +229,16 @@ void set_committed_uri(WindowState& window, const char* uri) {
 
 // ---- Responder and Invoke
 
-Responder::Responder(std::shared_ptr<detail::ResponderState> state) : state_(std::move(state)) {}
+Responder::Responder(std::function<void(Answer)> receive)
+    : state_(std::make_shared<detail::ResponderState>(std::move(receive))) {}
 
 void Responder::resolve(Json value) const {
-  detail::answer(state_, "o" + value.dump(-1, ' ', false, Json::error_handler_t::replace));
+  if (!state_->answered.exchange(true)) state_->receive(std::move(value));
 }
 
-void Responder::reject(std::string error) const { detail::answer(state_, "e" + error); }
+void Responder::reject(std::string error) const {
+  if (!state_->answered.exchange(true)) state_->receive(base::failure(std::move(error)));
+}
 
 bool Responder::answered() const { return state_->answered; }
 

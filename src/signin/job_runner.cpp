@@ -10,7 +10,7 @@ JobResult settle(const Job& job) {
   try {
     return job();
   } catch (...) {
-    return signin::failure(std::string("worker"));
+    return base::failure("worker");
   }
 }
 

@@ -7,7 +7,6 @@
 
 #include <weburl/url.h>
 
-#include "args.h"
 #include "job_runner.h"
 #include "last_signed_out.h"
 #include "net/shared_dir.h"
@@ -28,16 +27,8 @@ using app_signin::JobResult;
 // Pages outside the main window's own panel page are told only "no".
 constexpr std::string_view kNotOwnPage = "no";
 
-void answer(const shell::Responder& responder, const JobResult& result) {
-  if (result) {
-    responder.resolve(result.value());
-  } else {
-    responder.reject(result.error());
-  }
-}
-
 app_signin::JobDone answer_with(const shell::Responder& responder) {
-  return [responder](JobResult result) { answer(responder, result); };
+  return [responder](JobResult result) { answer(responder, to_answer(result)); };
 }
 
 // Signs out everywhere unless the shared sign-in is off (then success with false).
@@ -51,13 +42,13 @@ void forget_shared_signin(app_signin::JobDone done) {
 using RecordJob = JobResult (*)(std::string shared_dir, std::string text);
 
 // Mint and share: window, argument, own page, switch, then the job.
-void run_record_command(const shell::Invoke& call, std::string_view key, RecordJob job) {
-  const shell::Responder& responder = call.responder();
+void run_record_command(const Call& call, const shell::Responder& responder, std::string_view key,
+                        RecordJob job) {
   const auto window = call.window();
-  if (!window) return responder.reject(window.error().message);
-  auto text = args::read_string(call, key);
-  if (!text) return responder.reject(text.error().message);
-  if (!is_own_app_page(window.value())) return responder.reject(std::string(kNotOwnPage));
+  if (!window) return responder.reject(window.error());
+  auto text = args::read_string(call.args(), key);
+  if (!text) return responder.reject(text.error());
+  if (!is_own_app_page(*window.value())) return responder.reject(std::string(kNotOwnPage));
   if (!shared_signin_enabled()) return responder.resolve(false);
   app_signin::run_blocking_job(
       [job, dir = signin::shared_dir(), text = std::move(text).value()]() mutable {
@@ -69,7 +60,7 @@ void run_record_command(const shell::Invoke& call, std::string_view key, RecordJ
 // After a successful sign-out everywhere: this application's own web data go, and the window
 // returns to the panel. The marker the sign-out wrote is stored first, so the watcher does not
 // clear a second time for it.
-void sign_this_window_out(const shell::Window& window) {
+void sign_this_window_out(const CommandWindow& window) {
   app_signin::store_last_signed_out_at(signin::read_signed_out_at(signin::shared_dir()));
   app_signin::signin_log("forget: this app clears its cookies now");
   (void)window.clear_all_browsing_data();
@@ -78,19 +69,18 @@ void sign_this_window_out(const shell::Window& window) {
 
 }  // namespace
 
-void tamvo_signin_mint(shell::Invoke call) {
-  run_record_command(call, "access", app_signin::run_mint_job);
+void tamvo_signin_mint(const Call& call, shell::Responder responder) {
+  run_record_command(call, responder, "access", app_signin::run_mint_job);
 }
 
-void tamvo_signin_share(shell::Invoke call) {
-  run_record_command(call, "ticket", app_signin::run_adopt_job);
+void tamvo_signin_share(const Call& call, shell::Responder responder) {
+  run_record_command(call, responder, "ticket", app_signin::run_adopt_job);
 }
 
-void tamvo_signin_state(shell::Invoke call) {
-  const shell::Responder& responder = call.responder();
+Answer tamvo_signin_state(const Call& call) {
   const auto window = call.window();
-  if (!window) return responder.reject(window.error().message);
-  if (!is_own_app_page(window.value())) return responder.reject(std::string(kNotOwnPage));
+  if (!window) return base::failure(window.error());
+  if (!is_own_app_page(*window.value())) return base::failure(std::string(kNotOwnPage));
   bool signed_in = false;
   if (shared_signin_enabled()) {
     // No lock: a read that fails counts as signed out, and no error is shown.
@@ -98,20 +88,20 @@ void tamvo_signin_state(shell::Invoke call) {
     const auto record = signin::read_shared_record(config);
     signed_in = record && record.value().has_value();
   }
-  responder.resolve(shell::Json{{"signed_in", signed_in}});
+  return shell::Json{{"signed_in", signed_in}};
 }
 
-void tamvo_signin_forget(shell::Invoke call) {
-  forget_shared_signin(answer_with(call.responder()));
+void tamvo_signin_forget(const Call&, shell::Responder responder) {
+  forget_shared_signin(answer_with(responder));
 }
 
-void tamvo_signin_forget_here(shell::Invoke call) {
+void tamvo_signin_forget_here(const Call& call, shell::Responder responder) {
   const auto window = call.window();
-  if (!window) return call.responder().reject(window.error().message);
-  if (!is_own_app_page(window.value())) return call.responder().reject(std::string(kNotOwnPage));
-  forget_shared_signin([window = window.value(), responder = call.responder()](JobResult result) {
-    if (result) sign_this_window_out(window);
-    answer(responder, result);
+  if (!window) return responder.reject(window.error());
+  if (!is_own_app_page(*window.value())) return responder.reject(std::string(kNotOwnPage));
+  forget_shared_signin([window = window.value(), responder](JobResult result) {
+    if (result) sign_this_window_out(*window);
+    answer(responder, to_answer(result));
   });
 }
 

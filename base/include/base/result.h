@@ -3,6 +3,7 @@
 
 #include <concepts>
 #include <optional>
+#include <string>
 #include <type_traits>
 #include <utility>
 #include <variant>
@@ -21,7 +22,8 @@ Failure<std::decay_t<E>> failure(E&& error) {
   return {std::forward<E>(error)};
 }
 
-template <class T, class E>
+// The error is a display text unless a layer needs more (an errno, a word of its own).
+template <class T, class E = std::string>
 class [[nodiscard]] Result {
  public:
   Result(T value) : state_(std::in_place_index<0>, std::move(value)) {}  // NOLINT: implicit

@@ -9,7 +9,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace tamvo::commands;
   const std::string_view filename(reinterpret_cast<const char*>(data), size);
-  const Outcome<std::string> cleaned = clean_installer_name(filename);
+  const base::Result<std::string> cleaned = clean_installer_name(filename);
   if (!cleaned.ok()) {
     if (cleaned.error() != "bad installer name" &&
         cleaned.error() != "unsupported installer kind") {

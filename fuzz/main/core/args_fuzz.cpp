@@ -13,7 +13,7 @@ namespace {
 
 template <class R>
 void check(const R& result) {
-  if (!result.ok() && result.error().message.rfind("invalid args `", 0) != 0) std::abort();
+  if (!result.ok() && result.error().rfind("invalid args `", 0) != 0) std::abort();
 }
 
 void read_all(const tamvo::args::CallArgs& call) {

@@ -54,10 +54,11 @@ class App {
   std::shared_ptr<T> state() const {
     return std::static_pointer_cast<T>(find_state(typeid(T)));
   }
+  // The same by the type's index, for a caller that hands the type on as a value.
+  std::shared_ptr<void> find_state(std::type_index type) const;
 
  private:
   void put_state(std::type_index type, std::shared_ptr<void> value) const;
-  std::shared_ptr<void> find_state(std::type_index type) const;
 
   std::shared_ptr<detail::AppCore> core_;
 };

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,11 +22,16 @@ namespace detail {
 struct ResponderState;
 }
 
+// A call's answer: the JSON value the page's promise resolves with, or the text it rejects with.
+using Answer = base::Result<Json, std::string>;
+
 // One-shot resolver of a page's promise. Copyable, callable from any thread; the first answer
 // wins, later ones are dropped. Harmless after the page navigated away or its window closed.
 class Responder {
  public:
-  explicit Responder(std::shared_ptr<detail::ResponderState> state);
+  // Hands the first answer to `receive`, on the thread that answers. The shell's own responders
+  // send it to the page; any other caller, a test say, may record it.
+  explicit Responder(std::function<void(Answer)> receive);
   void resolve(Json value) const;
   void reject(std::string error) const;
   bool answered() const;

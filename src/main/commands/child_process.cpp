@@ -85,9 +85,9 @@ bool run_to_success(const ChildCommand& command) {
   return status >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-Outcome<void> start_detached(const ChildCommand& command) {
+base::Result<void> start_detached(const ChildCommand& command) {
   const pid_t pid = spawn_child(command);
-  if (pid <= 0) return Outcome<void>::failure(base::errno_text(-pid));
+  if (pid <= 0) return base::failure(base::errno_text(-pid));
   try {
     std::thread([pid] { wait_for(pid); }).detach();
   } catch (const std::system_error&) {
@@ -96,12 +96,12 @@ Outcome<void> start_detached(const ChildCommand& command) {
   return {};
 }
 
-Outcome<std::string> own_executable_path() {
+base::Result<std::string> own_executable_path() {
   std::string path(4096, '\0');
   const ssize_t n = readlink("/proc/self/exe", path.data(), path.size());
-  if (n < 0) return Outcome<std::string>::failure(base::errno_text(errno));
+  if (n < 0) return base::failure(base::errno_text(errno));
   if (static_cast<std::size_t>(n) == path.size()) {
-    return Outcome<std::string>::failure(base::errno_text(ENAMETOOLONG));
+    return base::failure(base::errno_text(ENAMETOOLONG));
   }
   path.resize(static_cast<std::size_t>(n));
   return path;

@@ -3,24 +3,25 @@
 #include "gate_commands.h"
 
 #include "own_page.h"
-#include "reply.h"
 
 namespace tamvo::commands {
 
-void tamvo_gate_open(shell::Invoke call) {
-  const shell::Result<shell::Window> window = call.window();
-  if (!window) return reject(call, window.error().message);
-  if (!is_own_app_page(window.value())) return reject(call, "gate: not the application's own page");
-  answer_null(call, window.value().show());
+Answer tamvo_gate_open(const Call& call) {
+  const auto window = call.window();
+  if (!window) return base::failure(window.error());
+  if (!is_own_app_page(*window.value())) {
+    return base::failure("gate: not the application's own page");
+  }
+  return to_answer(window.value()->show());
 }
 
-void tamvo_app_ready(shell::Invoke call) {
-  const shell::Result<shell::Window> window = call.window();
-  if (!window) return reject(call, window.error().message);
-  if (!is_own_app_page(window.value())) {
-    return reject(call, "ready: not the application's own page");
+Answer tamvo_app_ready(const Call& call) {
+  const auto window = call.window();
+  if (!window) return base::failure(window.error());
+  if (!is_own_app_page(*window.value())) {
+    return base::failure("ready: not the application's own page");
   }
-  call.responder().resolve(nullptr);
+  return shell::Json();
 }
 
 }  // namespace tamvo::commands

@@ -31,7 +31,7 @@ constexpr std::array<std::pair<std::string_view, InstallerKind>, 4> kKinds{{
 
 }  // namespace
 
-Outcome<std::string> clean_installer_name(std::string_view filename) {
+base::Result<std::string> clean_installer_name(std::string_view filename) {
   const std::size_t slash = filename.find_last_of("/\\");
   if (slash != std::string_view::npos) filename.remove_prefix(slash + 1);
 
@@ -46,12 +46,12 @@ Outcome<std::string> clean_installer_name(std::string_view filename) {
     name = name.substr(first, name.find_last_not_of('.') - first + 1);
   }
   if (name.empty() || name.size() > kMaxInstallerName) {
-    return Outcome<std::string>::failure("bad installer name");
+    return base::failure("bad installer name");
   }
   for (const auto& [suffix, kind] : kKinds) {
     if (ends_with_lower(name, suffix)) return name;
   }
-  return Outcome<std::string>::failure("unsupported installer kind");
+  return base::failure("unsupported installer kind");
 }
 
 InstallerKind installer_kind(std::string_view name) {

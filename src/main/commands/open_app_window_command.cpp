@@ -1,33 +1,30 @@
 // "tamvo_open_app_window": starts another, independent instance on a panel address.
-#include "args.h"
 #include "child_process.h"
 #include "gate_commands.h"
 #include "panel_address.h"
-#include "reply.h"
 
 namespace tamvo::commands {
 
-void tamvo_open_app_window(shell::Invoke call) {
-  const auto url = args::read_string(call, "url");
-  if (!url) return reject(call, url.error().message);
+Answer tamvo_open_app_window(const Call& call) {
+  const auto url = args::read_string(call.args(), "url");
+  if (!url) return base::failure(url.error());
 
   const auto checked = check_panel_address(url.value());
   if (const auto* error = std::get_if<PanelAddressError>(&checked)) {
     switch (*error) {
       case PanelAddressError::NoPanelAddress:
-        return reject(call, "tamvo_open_app_window: no panel address");
+        return base::failure("tamvo_open_app_window: no panel address");
       case PanelAddressError::BadAddress:
-        return reject(call, "bad address");
+        return base::failure("bad address");
       case PanelAddressError::ForeignHost:
-        return reject(call, "foreign host refused");
+        return base::failure("foreign host refused");
     }
   }
-  const Outcome<std::string> executable = own_executable_path();
-  if (!executable.ok()) return reject(call, executable.error());
+  const base::Result<std::string> executable = own_executable_path();
+  if (!executable.ok()) return base::failure(executable.error());
   // The new instance takes the normalised address as its start address.
-  answer_null(call,
-              start_detached(
-                  {executable.value(), {executable.value(), std::get<std::string>(checked)}, {}}));
+  return to_answer(start_detached(
+      {executable.value(), {executable.value(), std::get<std::string>(checked)}, {}}));
 }
 
 }  // namespace tamvo::commands

@@ -1,48 +1,45 @@
 // "tamvo_open_window": opens a panel window on an https page of the panel's host, or brings
 // the window of that label to the front. A task: the shell builds windows on the main thread.
-#include "args.h"
 #include "panel_address.h"
 #include "panel_window_settings.h"
 #include "prelude.h"
-#include "reply.h"
-#include "shell/app.h"
 #include "window_commands.h"
 
 namespace tamvo::commands {
+namespace {
 
-void tamvo_open_window(shell::Invoke call) {
-  const shell::App app = call.app();
-  const auto url = args::read_string(call, "url");
-  if (!url) return reject(call, url.error().message);
-  const auto width = args::read_optional_number(call, "width");
-  if (!width) return reject(call, width.error().message);
-  const auto height = args::read_optional_number(call, "height");
-  if (!height) return reject(call, height.error().message);
-  const auto label = args::read_optional_string(call, "label");
-  if (!label) return reject(call, label.error().message);
-  auto title = args::read_optional_string(call, "title");
-  if (!title) return reject(call, title.error().message);
+Answer open_panel_window(const Call& call) {
+  const auto url = args::read_string(call.args(), "url");
+  if (!url) return base::failure(url.error());
+  const auto width = args::read_optional_number(call.args(), "width");
+  if (!width) return base::failure(width.error());
+  const auto height = args::read_optional_number(call.args(), "height");
+  if (!height) return base::failure(height.error());
+  const auto label = args::read_optional_string(call.args(), "label");
+  if (!label) return base::failure(label.error());
+  auto title = args::read_optional_string(call.args(), "title");
+  if (!title) return base::failure(title.error());
 
   const auto checked = check_panel_address(url.value());
   if (const auto* error = std::get_if<PanelAddressError>(&checked)) {
     switch (*error) {
       case PanelAddressError::NoPanelAddress:
-        return reject(call, "tamvo_open_window: no panel address");
+        return base::failure("tamvo_open_window: no panel address");
       case PanelAddressError::BadAddress:
-        return reject(call, "tamvo_open_window: bad address");
+        return base::failure("tamvo_open_window: bad address");
       case PanelAddressError::ForeignHost:
-        return reject(call, "tamvo_open_window: foreign host refused");
+        return base::failure("tamvo_open_window: foreign host refused");
     }
   }
 
   const std::optional<std::string>& given_label = label.value();
   const std::string window_label = panel_window_label(
       given_label ? std::optional<std::string_view>(*given_label) : std::nullopt);
-  if (const std::optional<shell::Window> existing = app.get_window(window_label)) {
+  if (const auto existing = call.find_window(window_label)) {
     // errors of show and focus leave the window as it is
     (void)existing->show();
     (void)existing->set_focus();
-    return call.responder().resolve(nullptr);
+    return shell::Json();
   }
 
   shell::WindowSettings settings;
@@ -53,10 +50,16 @@ void tamvo_open_window(shell::Invoke call) {
   settings.focused = true;
   settings.init_scripts = {panel_window_init_script()};
 
-  const shell::Result<shell::Window> built = app.build_window(std::move(settings));
-  if (!built) return reject(call, built.error().message);
-  (void)built.value().set_focus();  // built focused; a refused focus leaves it as built
-  call.responder().resolve(nullptr);
+  const auto built = call.build_window(std::move(settings));
+  if (!built) return base::failure(built.error());
+  (void)built.value()->set_focus();  // built focused; a refused focus leaves it as built
+  return shell::Json();
+}
+
+}  // namespace
+
+void tamvo_open_window(const Call& call, shell::Responder responder) {
+  answer(responder, open_panel_window(call));
 }
 
 }  // namespace tamvo::commands

@@ -4,8 +4,8 @@
 
 namespace tamvo::commands {
 
-bool is_own_app_page(const shell::Window& window) {
-  const shell::Result<std::string> address = window.url();
+bool is_own_app_page(const CommandWindow& window) {
+  const base::Result<std::string> address = window.url();
   return is_own_page_address(
       address.ok() ? std::optional<std::string_view>(address.value()) : std::nullopt,
       window.label());

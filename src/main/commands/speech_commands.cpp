@@ -1,36 +1,34 @@
 // "tts_stop", "tts_speak" and "tts_available": inline, on the main thread.
 #include "speech_commands.h"
 
-#include "args.h"
-#include "reply.h"
 #include "speech_tool.h"
 
 namespace tamvo::commands {
 
-void tts_stop(shell::Invoke call) {
+Answer tts_stop(const Call&) {
   if (find_speech_tool()) cancel_speech();
-  call.responder().resolve(nullptr);
+  return shell::Json();
 }
 
-void tts_speak(shell::Invoke call) {
-  const auto text = args::read_string(call, "text");
-  if (!text) return reject(call, text.error().message);
-  const auto lang = args::read_optional_string(call, "lang");
-  if (!lang) return reject(call, lang.error().message);
-  const auto rate = args::read_rate(call);
-  if (!rate) return reject(call, rate.error().message);
+Answer tts_speak(const Call& call) {
+  const auto text = args::read_string(call.args(), "text");
+  if (!text) return base::failure(text.error());
+  const auto lang = args::read_optional_string(call.args(), "lang");
+  if (!lang) return base::failure(lang.error());
+  const auto rate = args::read_rate(call.args());
+  if (!rate) return base::failure(rate.error());
 
-  if (!find_speech_tool()) return reject(call, "no tts backend");
+  if (!find_speech_tool()) return base::failure("no tts backend");
   const std::optional<std::string>& language = lang.value();
-  answer_null(call, speak_text(text.value(),
-                               language ? std::optional<std::string_view>(*language) : std::nullopt,
-                               rate.value()));
+  return to_answer(speak_text(text.value(),
+                              language ? std::optional<std::string_view>(*language) : std::nullopt,
+                              rate.value()));
 }
 
-void tts_available(shell::Invoke call) {
+Answer tts_available(const Call&) {
   // Probed once for the life of the process; only the main thread runs this.
   static const bool available = find_speech_tool().has_value();
-  call.responder().resolve(available);
+  return shell::Json(available);
 }
 
 }  // namespace tamvo::commands

@@ -17,7 +17,8 @@ void cancel_speech() {
   run_to_success({std::string(kSpeechTool), {std::string(kSpeechTool), "-C"}, {}});
 }
 
-Outcome<void> speak_text(std::string_view text, std::optional<std::string_view> lang, float rate) {
+base::Result<void> speak_text(std::string_view text, std::optional<std::string_view> lang,
+                              float rate) {
   const std::string_view spoken = first_scalars(text, kMaxSpokenScalars);
   if (is_blank_text(spoken)) return {};
   cancel_speech();

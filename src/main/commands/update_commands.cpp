@@ -3,78 +3,58 @@
 #include "update_commands.h"
 
 #include <chrono>
-#include <cstdlib>
-#include <system_error>
-#include <thread>
 
-#include "args.h"
-#include "fatal.h"
-#include "reply.h"
+#include "update_progress.h"
+#include "update_slot.h"
 #include "update_steps.h"
 
 namespace tamvo::commands {
 namespace {
 
+// The installer's head start before the application ends.
+constexpr std::chrono::milliseconds kExitAfterInstaller{900};
+
 // The set-up hook registers the slot before any page loads; without it nothing can go on.
-std::shared_ptr<UpdateSlot> update_slot(const shell::Invoke& call) {
-  std::shared_ptr<UpdateSlot> slot = call.app().state<UpdateSlot>();
-  if (!slot) reject(call, "update state missing");
+base::Result<std::shared_ptr<UpdateSlot>> update_slot(const Call& call) {
+  std::shared_ptr<UpdateSlot> slot = call.state<UpdateSlot>();
+  if (!slot) return base::failure("update state missing");
   return slot;
 }
 
 }  // namespace
 
-shell::Result<void> emit_update_progress(const shell::App& app, const UpdateProgress& progress) {
-  return app.emit_json_text(kUpdateProgressEvent, update_progress_json(progress));
+Answer tamvo_update_begin(const Call& call) {
+  const auto slot = update_slot(call);
+  if (!slot) return base::failure(slot.error());
+  const auto filename = args::read_string(call.args(), "filename");
+  if (!filename) return base::failure(filename.error());
+  const auto total = args::read_optional_u64(call.args(), "total");
+  if (!total) return base::failure(total.error());
+
+  return to_answer(begin_update(*slot.value(), filename.value(), total.value()));
 }
 
-void exit_after_installer_launch(shell::App app) {
-  std::this_thread::sleep_for(std::chrono::milliseconds(900));
-  if (!app.request_exit(0)) {
-    app.cleanup_before_exit();
-    std::_Exit(0);
-  }
+Answer tamvo_update_chunk(const Call& call) {
+  const auto slot = update_slot(call);
+  if (!slot) return base::failure(slot.error());
+  const auto data = args::read_string_view(call.args(), "data");
+  if (!data) return base::failure(data.error());
+
+  const base::Result<UpdateProgress> progress = append_update_piece(*slot.value(), data.value());
+  if (!progress) return base::failure(progress.error());
+  // a page without listeners changes nothing
+  (void)call.emit_json_text(kUpdateProgressEvent, update_progress_json(progress.value()));
+  return shell::Json(progress.value().received);
 }
 
-void tamvo_update_begin(shell::Invoke call) {
-  const std::shared_ptr<UpdateSlot> slot = update_slot(call);
-  if (!slot) return;
-  const auto filename = args::read_string(call, "filename");
-  if (!filename) return reject(call, filename.error().message);
-  const auto total = args::read_optional_u64(call, "total");
-  if (!total) return reject(call, total.error().message);
+Answer tamvo_update_install(const Call& call) {
+  const auto slot = update_slot(call);
+  if (!slot) return base::failure(slot.error());
 
-  const Outcome<std::string> path = begin_update(*slot, filename.value(), total.value());
-  if (!path.ok()) return reject(call, path.error());
-  call.responder().resolve(path.value());
-}
-
-void tamvo_update_chunk(shell::Invoke call) {
-  const shell::App app = call.app();
-  const std::shared_ptr<UpdateSlot> slot = update_slot(call);
-  if (!slot) return;
-  const auto data = args::read_string_view(call, "data");
-  if (!data) return reject(call, data.error().message);
-
-  const Outcome<UpdateProgress> progress = append_update_piece(*slot, data.value());
-  if (!progress.ok()) return reject(call, progress.error());
-  (void)emit_update_progress(app, progress.value());  // a page without listeners changes nothing
-  call.responder().resolve(progress.value().received);
-}
-
-void tamvo_update_install(shell::Invoke call) {
-  const shell::App app = call.app();
-  const std::shared_ptr<UpdateSlot> slot = update_slot(call);
-  if (!slot) return;
-
-  const Outcome<std::string> path = start_update_installer(*slot);
-  if (!path.ok()) return reject(call, path.error());
-  try {
-    std::thread(exit_after_installer_launch, app).detach();
-  } catch (const std::system_error&) {
-    fatal_stop("failed to spawn thread");
-  }
-  call.responder().resolve(path.value());
+  const base::Result<std::string> path = start_update_installer(*slot.value());
+  if (!path) return base::failure(path.error());
+  call.exit_after(kExitAfterInstaller);
+  return shell::Json(path.value());
 }
 
 }  // namespace tamvo::commands

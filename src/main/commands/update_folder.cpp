@@ -24,13 +24,13 @@ bool make_parents(const std::string& path) {
 }
 
 template <class T>
-Outcome<T> os_failure(int error_number = errno) {
-  return Outcome<T>::failure(base::errno_text(error_number));
+base::Result<T> os_failure(int error_number = errno) {
+  return base::failure(base::errno_text(error_number));
 }
 
 // Opens the update folder, creating it 0700; refuses anything but a real directory of
 // this user, and takes group and other access away from one left by an older version.
-Outcome<FileHandle> open_update_folder(const std::string& folder) {
+base::Result<FileHandle> open_update_folder(const std::string& folder) {
   if (!make_parents(folder)) return os_failure<FileHandle>();
   if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return os_failure<FileHandle>();
   FileHandle dir(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
@@ -38,13 +38,13 @@ Outcome<FileHandle> open_update_folder(const std::string& folder) {
   if (dir.get() < 0) {
     const int error = errno;
     if (lstat(folder.c_str(), &status) == 0 && S_ISLNK(status.st_mode)) {
-      return Outcome<FileHandle>::failure("update folder is a symbolic link");
+      return base::failure("update folder is a symbolic link");
     }
     return os_failure<FileHandle>(error);
   }
   if (fstat(dir.get(), &status) != 0) return os_failure<FileHandle>();
   if (status.st_uid != geteuid()) {
-    return Outcome<FileHandle>::failure("update folder is owned by another user");
+    return base::failure("update folder is owned by another user");
   }
   if ((status.st_mode & 077) != 0 && fchmod(dir.get(), 0700) != 0) {
     return os_failure<FileHandle>();
@@ -61,10 +61,10 @@ std::string update_folder_path() {
   return base + std::string(kUpdateFolderName);
 }
 
-Outcome<std::string> create_download_file(std::string_view name) {
+base::Result<std::string> create_download_file(std::string_view name) {
   const std::string folder = update_folder_path();
-  const Outcome<FileHandle> dir = open_update_folder(folder);
-  if (!dir.ok()) return Outcome<std::string>::failure(dir.error());
+  const base::Result<FileHandle> dir = open_update_folder(folder);
+  if (!dir.ok()) return base::failure(dir.error());
   const std::string file_name(name);
   // A new file, so nothing planted under this name (a link, another user's file) is reused.
   if (unlinkat(dir.value().get(), file_name.c_str(), 0) != 0 && errno != ENOENT) {
@@ -76,8 +76,8 @@ Outcome<std::string> create_download_file(std::string_view name) {
   return folder + "/" + file_name;
 }
 
-Outcome<void> append_to_download(const std::string& path, const std::uint8_t* data,
-                                 std::size_t size) {
+base::Result<void> append_to_download(const std::string& path, const std::uint8_t* data,
+                                      std::size_t size) {
   // O_NONBLOCK: a FIFO put in the file's place fails at once instead of holding the main
   // thread until some process opens it for reading.
   FileHandle file(open(path.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
@@ -101,12 +101,13 @@ FileHandle::~FileHandle() {
   if (fd_ >= 0) close(fd_);
 }
 
-Outcome<FileHandle> open_complete_download(const std::string& path, std::uint64_t expected_size) {
+base::Result<FileHandle> open_complete_download(const std::string& path,
+                                                std::uint64_t expected_size) {
   FileHandle file(open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   struct stat status {};
   if (file.get() < 0 || fstat(file.get(), &status) != 0 || status.st_size <= 0 ||
       !S_ISREG(status.st_mode) || static_cast<std::uint64_t>(status.st_size) != expected_size) {
-    return Outcome<FileHandle>::failure("incomplete download");
+    return base::failure("incomplete download");
   }
   return file;
 }

@@ -14,8 +14,8 @@ namespace {
 constexpr std::string_view kNoDownload = "no download in progress";
 
 template <class T>
-Outcome<T> fail(std::string_view text) {
-  return Outcome<T>::failure(std::string(text));
+base::Result<T> fail(std::string_view text) {
+  return base::failure(std::string(text));
 }
 
 ChildCommand installer_command(const std::string& path, int fd) {
@@ -43,11 +43,11 @@ ChildCommand installer_command(const std::string& path, int fd) {
 
 }  // namespace
 
-Outcome<std::string> begin_update(UpdateSlot& slot, std::string_view filename,
-                                  std::optional<std::uint64_t> total) {
-  Outcome<std::string> name = clean_installer_name(filename);
+base::Result<std::string> begin_update(UpdateSlot& slot, std::string_view filename,
+                                       std::optional<std::uint64_t> total) {
+  base::Result<std::string> name = clean_installer_name(filename);
   if (!name.ok()) return name;
-  Outcome<std::string> path = create_download_file(name.value());
+  base::Result<std::string> path = create_download_file(name.value());
   if (!path.ok()) return path;
   auto fields = slot.lock();
   if (!fields) return fail<std::string>(kStatePoisoned);
@@ -57,7 +57,7 @@ Outcome<std::string> begin_update(UpdateSlot& slot, std::string_view filename,
   return base::replacing_invalid_utf8(path.value());
 }
 
-Outcome<UpdateProgress> append_update_piece(UpdateSlot& slot, std::string_view data) {
+base::Result<UpdateProgress> append_update_piece(UpdateSlot& slot, std::string_view data) {
   const std::optional<ByteBuffer> bytes = decode_base64(data);
   if (!bytes) return fail<UpdateProgress>("bad base64");
   UpdateProgress progress;
@@ -65,9 +65,9 @@ Outcome<UpdateProgress> append_update_piece(UpdateSlot& slot, std::string_view d
     auto fields = slot.lock();
     if (!fields) return fail<UpdateProgress>(kStatePoisoned);
     if (!(*fields)->path) return fail<UpdateProgress>(kNoDownload);
-    const Outcome<void> written =
+    const base::Result<void> written =
         append_to_download(*(*fields)->path, bytes->data(), bytes->size());
-    if (!written.ok()) return Outcome<UpdateProgress>::failure(written.error());
+    if (!written.ok()) return base::failure(written.error());
     (*fields)->received += bytes->size();
     progress.received = (*fields)->received;
     progress.total = (*fields)->total;
@@ -76,7 +76,7 @@ Outcome<UpdateProgress> append_update_piece(UpdateSlot& slot, std::string_view d
   return progress;
 }
 
-Outcome<std::string> start_update_installer(UpdateSlot& slot) {
+base::Result<std::string> start_update_installer(UpdateSlot& slot) {
   UpdateSlot::Fields download;
   {
     auto fields = slot.lock();
@@ -85,14 +85,14 @@ Outcome<std::string> start_update_installer(UpdateSlot& slot) {
     download = **fields;
   }
   const std::string& path = *download.path;
-  Outcome<FileHandle> file = open_complete_download(path, download.received);
-  if (!file.ok()) return Outcome<std::string>::failure(file.error());
+  base::Result<FileHandle> file = open_complete_download(path, download.received);
+  if (!file.ok()) return base::failure(file.error());
   if (download.total != 0 && download.total != download.received) {
     return fail<std::string>("size mismatch");
   }
-  const Outcome<void> started = start_detached(installer_command(path, file.value().get()));
+  const base::Result<void> started = start_detached(installer_command(path, file.value().get()));
   if (!started.ok()) {
-    return Outcome<std::string>::failure("Failed to start installer: " + started.error());
+    return base::failure("Failed to start installer: " + started.error());
   }
   return base::replacing_invalid_utf8(path);
 }

@@ -1,15 +1,13 @@
 // "tamvo_window_ctl": sizes, closes, frames, maximises, fills the screen with or raises the
 // calling window. A task: window operations are carried out on the main thread by the shell.
-#include "args.h"
-#include "reply.h"
 #include "window_commands.h"
 #include "window_ctl_op.h"
 
 namespace tamvo::commands {
 namespace {
 
-shell::Result<void> run_op(const shell::Window& window, WindowOp op, std::optional<double> width,
-                           std::optional<double> height) {
+base::Result<void> run_op(const CommandWindow& window, WindowOp op, std::optional<double> width,
+                          std::optional<double> height) {
   switch (op) {
     case WindowOp::Size: {
       const auto [w, h] = window_ctl_size(width, height);
@@ -37,21 +35,25 @@ shell::Result<void> run_op(const shell::Window& window, WindowOp op, std::option
   return {};
 }
 
-}  // namespace
-
-void tamvo_window_ctl(shell::Invoke call) {
-  const shell::Result<shell::Window> window = call.window();
-  if (!window) return reject(call, window.error().message);
-  const auto op = args::read_string(call, "op");
-  if (!op) return reject(call, op.error().message);
-  const auto width = args::read_optional_number(call, "width");
-  if (!width) return reject(call, width.error().message);
-  const auto height = args::read_optional_number(call, "height");
-  if (!height) return reject(call, height.error().message);
+Answer control_window(const Call& call) {
+  const auto window = call.window();
+  if (!window) return base::failure(window.error());
+  const auto op = args::read_string(call.args(), "op");
+  if (!op) return base::failure(op.error());
+  const auto width = args::read_optional_number(call.args(), "width");
+  if (!width) return base::failure(width.error());
+  const auto height = args::read_optional_number(call.args(), "height");
+  if (!height) return base::failure(height.error());
 
   const std::optional<WindowOp> known = parse_window_op(op.value());
-  if (!known) return reject(call, std::string(kUnknownWindowOp));
-  answer_null(call, run_op(window.value(), *known, width.value(), height.value()));
+  if (!known) return base::failure(std::string(kUnknownWindowOp));
+  return to_answer(run_op(*window.value(), *known, width.value(), height.value()));
+}
+
+}  // namespace
+
+void tamvo_window_ctl(const Call& call, shell::Responder responder) {
+  answer(responder, control_window(call));
 }
 
 }  // namespace tamvo::commands

@@ -6,8 +6,9 @@ namespace {
 
 using Json = shell::Json;
 
-shell::Error fail(const CallArgs& call, std::string_view key, std::string_view reason) {
-  return shell::Error{invalid_args(call.command, key, reason)};
+base::Failure<std::string> fail(const CallArgs& call, std::string_view key,
+                                std::string_view reason) {
+  return base::failure(invalid_args(call.command, key, reason));
 }
 
 // What the value is, in the words of a type-mismatch reason.
@@ -33,14 +34,14 @@ std::string describe(const Json& value) {
   }
 }
 
-shell::Error mismatch(const CallArgs& call, std::string_view key, const Json& found,
-                      std::string_view expected) {
+base::Failure<std::string> mismatch(const CallArgs& call, std::string_view key, const Json& found,
+                                    std::string_view expected) {
   return fail(call, key,
               "invalid type: " + describe(found) + ", expected " + std::string(expected));
 }
 
 // Where the key's value is; fails only for byte bodies. nullptr when the key is absent.
-shell::Result<const Json*> lookup(const CallArgs& call, std::string_view key) {
+base::Result<const Json*> lookup(const CallArgs& call, std::string_view key) {
   if (call.body.is_bytes()) {
     return fail(call, key,
                 "command " + std::string(call.command) + " expected a value for key " +
@@ -67,9 +68,9 @@ std::string invalid_args(std::string_view command, std::string_view key, std::st
   return text;
 }
 
-shell::Result<std::string_view> read_string_view(const CallArgs& call, std::string_view key) {
+base::Result<std::string_view> read_string_view(const CallArgs& call, std::string_view key) {
   auto value = lookup(call, key);
-  if (!value) return value.error();
+  if (!value) return base::failure(value.error());
   if (value.value() == nullptr) {
     return fail(
         call, key,
@@ -79,40 +80,40 @@ shell::Result<std::string_view> read_string_view(const CallArgs& call, std::stri
   return std::string_view(value.value()->get_ref<const std::string&>());
 }
 
-shell::Result<std::string> read_string(const CallArgs& call, std::string_view key) {
+base::Result<std::string> read_string(const CallArgs& call, std::string_view key) {
   auto value = read_string_view(call, key);
-  if (!value) return value.error();
+  if (!value) return base::failure(value.error());
   return std::string(value.value());
 }
 
-shell::Result<std::optional<std::string>> read_optional_string(const CallArgs& call,
-                                                               std::string_view key) {
+base::Result<std::optional<std::string>> read_optional_string(const CallArgs& call,
+                                                              std::string_view key) {
   auto value = lookup(call, key);
-  if (!value) return value.error();
+  if (!value) return base::failure(value.error());
   if (is_absent(value.value())) return std::optional<std::string>();
   if (!value.value()->is_string()) return mismatch(call, key, *value.value(), "a string");
   return std::optional<std::string>(value.value()->get<std::string>());
 }
 
-shell::Result<std::optional<double>> read_optional_number(const CallArgs& call,
-                                                          std::string_view key) {
+base::Result<std::optional<double>> read_optional_number(const CallArgs& call,
+                                                         std::string_view key) {
   auto value = lookup(call, key);
-  if (!value) return value.error();
+  if (!value) return base::failure(value.error());
   if (is_absent(value.value())) return std::optional<double>();
   if (!value.value()->is_number()) return mismatch(call, key, *value.value(), "a number");
   return std::optional<double>(value.value()->get<double>());
 }
 
-shell::Result<float> read_rate(const CallArgs& call) {
+base::Result<float> read_rate(const CallArgs& call) {
   auto rate = read_optional_number(call, "rate");
-  if (!rate) return rate.error();
+  if (!rate) return base::failure(rate.error());
   return rate.value() ? static_cast<float>(*rate.value()) : 1.0f;
 }
 
-shell::Result<std::optional<std::uint64_t>> read_optional_u64(const CallArgs& call,
-                                                              std::string_view key) {
+base::Result<std::optional<std::uint64_t>> read_optional_u64(const CallArgs& call,
+                                                             std::string_view key) {
   auto value = lookup(call, key);
-  if (!value) return value.error();
+  if (!value) return base::failure(value.error());
   const Json* found = value.value();
   if (is_absent(found)) return std::optional<std::uint64_t>();
   if (found->is_number_unsigned()) {

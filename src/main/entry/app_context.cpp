@@ -8,14 +8,13 @@
 #include "access_json.h"
 #include "app_json.h"
 #include "default_window_icon_rgba.h"
+#include "shell_result.h"
 #include "stub_page_br.h"
 
 namespace tamvo {
 namespace {
 
 using Json = nlohmann::json;
-using shell::Error;
-using shell::Result;
 
 // Package identity: static data of the program.
 constexpr std::string_view kAuthors = "Tamvo";
@@ -24,7 +23,7 @@ constexpr std::string_view kInternalName = "tamvo_brevanta";
 
 const unsigned char* icon_pixels() { return kDefaultWindowIconRgba; }
 
-Result<shell::AppContext> build(const shell::EmbeddedAssets& assets) {
+base::Result<shell::AppContext> build(const shell::EmbeddedAssets& assets) {
   const Json app = Json::parse(kAppJson);
   const Json access = Json::parse(kAccessJson);
 
@@ -61,13 +60,13 @@ Result<shell::AppContext> build(const shell::EmbeddedAssets& assets) {
   context.assets = assets;
   context.default_window_icon = {32, 32, std::span<const std::uint8_t>(icon_pixels(), 4096)};
 
-  auto version = shell::Version::parse(config.version);
-  if (!version) return version.error();
+  auto version = from_shell(shell::Version::parse(config.version));
+  if (!version) return base::failure(version.error());
   context.package_info = {config.product_name, std::move(version).value(), kAuthors, kDescription,
                           kInternalName};
 
-  auto acl = shell::access_from_tables(access);
-  if (!acl) return acl.error();
+  auto acl = from_shell(shell::access_from_tables(access));
+  if (!acl) return base::failure(acl.error());
   context.acl = std::move(acl).value();
 
   if (config.with_global_api)
@@ -83,11 +82,11 @@ shell::EmbeddedAssets embedded_assets() {
   return assets;
 }
 
-Result<shell::AppContext> build_app_context(const shell::EmbeddedAssets& assets) {
+base::Result<shell::AppContext> build_app_context(const shell::EmbeddedAssets& assets) {
   try {
     return build(assets);
   } catch (const Json::exception& e) {
-    return Error{std::string("invalid built-in settings: ") + e.what()};
+    return base::failure(std::string("invalid built-in settings: ") + e.what());
   }
 }
 

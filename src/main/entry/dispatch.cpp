@@ -4,21 +4,21 @@
 
 #include "command_table.h"
 #include "shell/runtime.h"
+#include "shell_call.h"
 
 namespace tamvo {
 
-bool dispatch_invoke(shell::Invoke call) {
-  const CommandRow* row = match_command(call.command());
+bool dispatch_invoke(shell::Invoke invoke) {
+  const CommandRow* row = match_command(invoke.command());
   if (!row) return false;
-  switch (row->runs) {
-    case Runs::Inline:
-      row->handler(std::move(call));
-      break;
-    case Runs::Task:
-      // The task owns the whole call; nothing waits for it.
-      shell::spawn(
-          [handler = row->handler, call = std::move(call)]() mutable { handler(std::move(call)); });
-      break;
+  ShellCall call(std::move(invoke));
+  if (const auto* handler = std::get_if<InlineHandler>(&row->handler)) {
+    answer(call.responder(), (*handler)(call));
+  } else {
+    // The task owns the whole call; nothing waits for it.
+    shell::spawn([handler = std::get<TaskHandler>(row->handler), call = std::move(call)] {
+      handler(call, call.responder());
+    });
   }
   return true;
 }

@@ -9,6 +9,7 @@
 #include "oneshot.h"
 #include "setup_app.h"
 #include "shell/app.h"
+#include "shell_result.h"
 #include "start_address.h"
 #include "window_title.h"
 
@@ -25,7 +26,8 @@ int main(int argc, char** argv) {
   shell::Builder builder;
   builder.setup(
       [title = std::move(title), start_address = std::move(start_address)](shell::App app) mutable {
-        return tamvo::setup_app(std::move(app), std::move(title), std::move(start_address));
+        return tamvo::to_shell(
+            tamvo::setup_app(std::move(app), std::move(title), std::move(start_address)));
       });
   builder.invoke_handler(tamvo::dispatch_invoke);
   return tamvo::start_desktop(std::move(builder),

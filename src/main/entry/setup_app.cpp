@@ -14,6 +14,7 @@
 #include "fatal.h"
 #include "permission_hooks.h"
 #include "prelude.h"
+#include "shell_result.h"
 #include "signin_startup.h"
 #include "update_slot.h"
 
@@ -74,7 +75,7 @@ void start_signed_out_watch(const shell::Window& window, const std::string& star
 
 }  // namespace
 
-shell::Result<void> setup_app(shell::App app, std::string title, std::string start_address) {
+base::Result<void> setup_app(shell::App app, std::string title, std::string start_address) {
   app.manage(std::make_shared<commands::UpdateSlot>());
 
   // The hand-off waits on the key ring and the platform; meanwhile the main window and its web
@@ -93,12 +94,12 @@ shell::Result<void> setup_app(shell::App app, std::string title, std::string sta
   settings.init_scripts = {
       main_window_init_script(start_address, boot_language(read_locale_env()))};
 
-  auto window = app.prepare_window(std::move(settings));
+  auto window = from_shell(app.prepare_window(std::move(settings)));
   // The hand-off has run to its end before anything else happens, a failure included.
   hand_off.wait();
-  if (!window) return window.error();
-  if (auto opened = window->open_first_page(main_window_page(window_address)); !opened)
-    return opened.error();
+  if (!window) return base::failure(window.error());
+  if (auto opened = from_shell(window->open_first_page(main_window_page(window_address))); !opened)
+    return opened;
 
   install_webview_hooks(window.value(), start_address);
   if (shared_signin_enabled()) start_signed_out_watch(window.value(), start_address);

@@ -33,7 +33,7 @@ TEST(InstallerName, Cleaning) {
       {"setup.deb.txt", "unsupported installer kind"},
   };
   for (const auto& c : cases) {
-    const Outcome<std::string> cleaned = clean_installer_name(c.filename);
+    const base::Result<std::string> cleaned = clean_installer_name(c.filename);
     EXPECT_EQ(cleaned.ok() ? cleaned.value() : cleaned.error(), c.expected) << c.filename;
   }
 }

@@ -121,7 +121,7 @@ TEST_F(SpeechToolTest, BlankTextRunsNothing) {
 
 TEST_F(SpeechToolTest, AFailedStartAnswersTheSystemsDescription) {
   install("spd-say", kRecorder, 0644);
-  const Outcome<void> spoken = speak_text("hello", std::nullopt, 1.0f);
+  const base::Result<void> spoken = speak_text("hello", std::nullopt, 1.0f);
   ASSERT_FALSE(spoken.ok());
   EXPECT_EQ(spoken.error(), "Permission denied");
 }
@@ -135,7 +135,7 @@ TEST_F(SpeechToolTest, ANulByteIsRefusedNotCutOff) {
     std::optional<std::string> lang;
   } cases[] = {{"before\0after"s, std::nullopt}, {"hello", "fa\0IR"s}};
   for (const auto& c : cases) {
-    const Outcome<void> spoken =
+    const base::Result<void> spoken =
         speak_text(c.text, c.lang ? std::optional<std::string_view>(*c.lang) : std::nullopt, 1.0f);
     ASSERT_FALSE(spoken.ok());
     EXPECT_EQ(spoken.error(), "Invalid argument");

@@ -43,15 +43,15 @@ class UpdateStepsTest : public ::testing::Test {
   UpdateStepsTest() : tmpdir_("TMPDIR", tmp_.path()), folder_(tmp_.file("tamvo-update")) {}
 
   std::string begin(std::string_view name, std::optional<std::uint64_t> total = std::nullopt) {
-    const Outcome<std::string> path = begin_update(slot_, name, total);
+    const base::Result<std::string> path = begin_update(slot_, name, total);
     return path.ok() ? path.value() : "error: " + path.error();
   }
   std::string chunk(std::string_view data) {
-    const Outcome<UpdateProgress> p = append_update_piece(slot_, data);
+    const base::Result<UpdateProgress> p = append_update_piece(slot_, data);
     return p.ok() ? update_progress_json(p.value()) : "error: " + p.error();
   }
   std::string install() {
-    const Outcome<std::string> path = start_update_installer(slot_);
+    const base::Result<std::string> path = start_update_installer(slot_);
     return path.ok() ? path.value() : "error: " + path.error();
   }
 

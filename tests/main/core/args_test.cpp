@@ -13,8 +13,8 @@ using shell::Json;
 InvokeBody body(std::string_view json) { return InvokeBody(Json::parse(json)); }
 
 template <class T>
-std::string error_of(const shell::Result<T>& result) {
-  return result ? std::string("<ok>") : result.error().message;
+std::string error_of(const base::Result<T>& result) {
+  return result ? std::string("<ok>") : result.error();
 }
 
 TEST(ReadString, ValueAndEveryFailureText) {

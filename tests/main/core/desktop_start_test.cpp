@@ -29,8 +29,8 @@ TEST(RunOnBigStack, RunsOnAnotherThreadWithAnEightMebibyteStack) {
 
 TEST(StartDesktop, AFailedContextBuildExits101WithOneLine) {
   const ContextFactory failures[] = {
-      [] { return shell::Result<shell::AppContext>(shell::Error{"bad identifier"}); },
-      []() -> shell::Result<shell::AppContext> { throw std::runtime_error("out of memory"); },
+      [] { return base::Result<shell::AppContext>(base::failure("bad identifier")); },
+      []() -> base::Result<shell::AppContext> { throw std::runtime_error("out of memory"); },
   };
   const char* details[] = {"bad identifier", "out of memory"};
   for (int i = 0; i < 2; ++i) {
@@ -45,7 +45,7 @@ TEST(StartDesktop, AFailedContextBuildExits101WithOneLine) {
 
 TEST(StartDesktopDeathTest, ExhaustedMemoryWhileBuildingAborts) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  const ContextFactory out_of_memory = []() -> shell::Result<shell::AppContext> {
+  const ContextFactory out_of_memory = []() -> base::Result<shell::AppContext> {
     throw std::bad_alloc();
   };
   EXPECT_EXIT(start_desktop(shell::Builder{}, out_of_memory), testing::KilledBySignal(SIGABRT),

@@ -16,7 +16,7 @@ using shell::PageOrigin;
 const AccessAuthority& acl() {
   static const shell::AppContext context = [] {
     auto built = tamvo::build_app_context(tamvo::embedded_assets());
-    EXPECT_TRUE(built.ok()) << (built.ok() ? "" : built.error().message);
+    EXPECT_TRUE(built.ok()) << (built.ok() ? "" : built.error());
     return std::move(built).value();
   }();
   return context.acl;

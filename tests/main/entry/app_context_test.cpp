@@ -10,7 +10,7 @@ namespace {
 
 shell::AppContext build() {
   auto built = tamvo::build_app_context(tamvo::embedded_assets());
-  EXPECT_TRUE(built.ok()) << (built.ok() ? "" : built.error().message);
+  EXPECT_TRUE(built.ok()) << (built.ok() ? "" : built.error());
   return std::move(built).value();
 }
 

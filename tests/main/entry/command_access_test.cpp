@@ -18,7 +18,7 @@ constexpr std::string_view kShellGroupPrefix = "plugin:";
 
 std::set<std::string, std::less<>> application_commands() {
   auto context = build_app_context(embedded_assets());
-  EXPECT_TRUE(context.ok()) << (context.ok() ? "" : context.error().message);
+  EXPECT_TRUE(context.ok()) << (context.ok() ? "" : context.error());
   std::set<std::string, std::less<>> keys;
   if (!context.ok()) return keys;
   for (const auto& [key, grants] : context.value().acl.allowed) {

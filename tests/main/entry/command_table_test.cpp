@@ -4,6 +4,7 @@
 
 #include <set>
 #include <string>
+#include <variant>
 
 namespace tamvo {
 namespace {
@@ -12,7 +13,8 @@ TEST(MatchCommand, EveryNameMatchesItsOwnRowOnly) {
   std::set<std::string_view> names;
   for (const CommandRow& row : command_rows()) {
     EXPECT_EQ(match_command(row.name), &row) << row.name;
-    EXPECT_NE(row.handler, nullptr) << row.name;
+    EXPECT_TRUE(std::visit([](auto handler) { return handler != nullptr; }, row.handler))
+        << row.name;
     names.insert(row.name);
   }
   EXPECT_EQ(names.size(), command_rows().size());
@@ -44,8 +46,20 @@ TEST(MatchCommand, GateShowIsGateOpen) {
   const CommandRow* show = match_command("tamvo_gate_show");
   const CommandRow* open = match_command("tamvo_gate_open");
   ASSERT_TRUE(show && open);
-  EXPECT_EQ(show->handler, open->handler);
-  EXPECT_EQ(show->runs, open->runs);
+  EXPECT_TRUE(show->handler == open->handler);
+}
+
+// Tasks are the commands that wait for window operations or hand work to the blocking pool; the
+// rest run inline on the main thread.
+TEST(MatchCommand, EachCommandRunsInlineOrAsATask) {
+  const std::set<std::string_view> tasks = {
+      "tamvo_window_ctl",   "tamvo_open_window",   "tamvo_signin_mint",
+      "tamvo_signin_share", "tamvo_signin_forget", "tamvo_signin_forget_here",
+  };
+  for (const CommandRow& row : command_rows()) {
+    EXPECT_EQ(std::holds_alternative<TaskHandler>(row.handler), tasks.contains(row.name))
+        << row.name;
+  }
 }
 
 }  // namespace

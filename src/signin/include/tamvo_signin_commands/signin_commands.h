@@ -6,18 +6,18 @@
 
 namespace tamvo::commands {
 
-void tamvo_signin_mint(shell::Invoke call);
-void tamvo_signin_share(shell::Invoke call);
-void tamvo_signin_state(shell::Invoke call);
-void tamvo_signin_forget(shell::Invoke call);
-void tamvo_signin_forget_here(shell::Invoke call);
+void tamvo_signin_mint(const Call& call, shell::Responder responder);
+void tamvo_signin_share(const Call& call, shell::Responder responder);
+Answer tamvo_signin_state(const Call& call);
+void tamvo_signin_forget(const Call& call, shell::Responder responder);
+void tamvo_signin_forget_here(const Call& call, shell::Responder responder);
 
 inline constexpr CommandRow kSigninCommands[] = {
-    {"tamvo_signin_mint", tamvo_signin_mint, Runs::Task},
-    {"tamvo_signin_share", tamvo_signin_share, Runs::Task},
-    {"tamvo_signin_state", tamvo_signin_state, Runs::Inline},
-    {"tamvo_signin_forget", tamvo_signin_forget, Runs::Task},
-    {"tamvo_signin_forget_here", tamvo_signin_forget_here, Runs::Task},
+    {"tamvo_signin_mint", tamvo_signin_mint},
+    {"tamvo_signin_share", tamvo_signin_share},
+    {"tamvo_signin_state", tamvo_signin_state},
+    {"tamvo_signin_forget", tamvo_signin_forget},
+    {"tamvo_signin_forget_here", tamvo_signin_forget_here},
 };
 
 }  // namespace tamvo::commands

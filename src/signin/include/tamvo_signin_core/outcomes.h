@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "net/result.h"
+#include "base/result.h"
 #include "net/sign_out.h"
 #include "net/signin_client.h"
 
@@ -23,6 +23,6 @@ StartOutcome start_outcome_of(signin::NetError error);
 signin::SigninError signin_error_of(signin::NetError error);
 
 // What a sign-in job gives: success with a boolean, or failure with its outcome word.
-using JobResult = signin::Result<bool, std::string>;
+using JobResult = base::Result<bool>;
 
 }  // namespace tamvo::app_signin

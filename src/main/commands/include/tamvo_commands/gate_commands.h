@@ -6,15 +6,15 @@
 
 namespace tamvo::commands {
 
-void tamvo_gate_open(shell::Invoke call);
-void tamvo_app_ready(shell::Invoke call);
-void tamvo_open_app_window(shell::Invoke call);
+Answer tamvo_gate_open(const Call& call);
+Answer tamvo_app_ready(const Call& call);
+Answer tamvo_open_app_window(const Call& call);
 
 inline constexpr CommandRow kGateCommands[] = {
-    {"tamvo_gate_open", tamvo_gate_open, Runs::Inline},
-    {"tamvo_gate_show", tamvo_gate_open, Runs::Inline},
-    {"tamvo_app_ready", tamvo_app_ready, Runs::Inline},
-    {"tamvo_open_app_window", tamvo_open_app_window, Runs::Inline},
+    {"tamvo_gate_open", tamvo_gate_open},
+    {"tamvo_gate_show", tamvo_gate_open},
+    {"tamvo_app_ready", tamvo_app_ready},
+    {"tamvo_open_app_window", tamvo_open_app_window},
 };
 
 }  // namespace tamvo::commands

@@ -6,14 +6,14 @@
 
 namespace tamvo::commands {
 
-void tts_stop(shell::Invoke call);
-void tts_speak(shell::Invoke call);
-void tts_available(shell::Invoke call);
+Answer tts_stop(const Call& call);
+Answer tts_speak(const Call& call);
+Answer tts_available(const Call& call);
 
 inline constexpr CommandRow kSpeechCommands[] = {
-    {"tts_stop", tts_stop, Runs::Inline},
-    {"tts_speak", tts_speak, Runs::Inline},
-    {"tts_available", tts_available, Runs::Inline},
+    {"tts_stop", tts_stop},
+    {"tts_speak", tts_speak},
+    {"tts_available", tts_available},
 };
 
 }  // namespace tamvo::commands

@@ -6,12 +6,12 @@
 
 namespace tamvo::commands {
 
-void tamvo_window_ctl(shell::Invoke call);
-void tamvo_open_window(shell::Invoke call);
+void tamvo_window_ctl(const Call& call, shell::Responder responder);
+void tamvo_open_window(const Call& call, shell::Responder responder);
 
 inline constexpr CommandRow kWindowCommands[] = {
-    {"tamvo_window_ctl", tamvo_window_ctl, Runs::Task},
-    {"tamvo_open_window", tamvo_open_window, Runs::Task},
+    {"tamvo_window_ctl", tamvo_window_ctl},
+    {"tamvo_open_window", tamvo_open_window},
 };
 
 }  // namespace tamvo::commands

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "outcome.h"
+#include "base/result.h"
 
 namespace tamvo::commands {
 
@@ -29,9 +29,9 @@ bool run_to_success(const ChildCommand& command);
 
 // Starts the command without waiting. It is reaped in the background so that it
 // leaves no zombie. Fails with the operating system's description.
-Outcome<void> start_detached(const ChildCommand& command);
+base::Result<void> start_detached(const ChildCommand& command);
 
 // The path of the running program's own executable.
-Outcome<std::string> own_executable_path();
+base::Result<std::string> own_executable_path();
 
 }  // namespace tamvo::commands

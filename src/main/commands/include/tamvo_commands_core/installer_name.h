@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "outcome.h"
+#include "base/result.h"
 
 namespace tamvo::commands {
 
@@ -15,7 +15,7 @@ enum class InstallerKind { Exe, Msi, AppImage, Deb };
 // The last path component (after '/' or '\'), only [A-Za-z0-9._-] kept, leading and
 // trailing dots removed; "bad installer name" when empty or longer than 128 bytes,
 // "unsupported installer kind" when it ends in none of the four kinds.
-Outcome<std::string> clean_installer_name(std::string_view filename);
+base::Result<std::string> clean_installer_name(std::string_view filename);
 
 // Kind by the ASCII-lower-cased name, tested as ".exe", ".msi", ".appimage", ".deb";
 // a name with none of them counts as Deb (it is handed to the desktop's opener).

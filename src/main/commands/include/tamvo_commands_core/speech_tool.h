@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "outcome.h"
+#include "base/result.h"
 
 namespace tamvo::commands {
 
@@ -19,6 +19,7 @@ void cancel_speech();
 
 // The speaking steps after the tool check: cut to 400 scalars, skip blank text,
 // cancel earlier speech, start the speaking command with its output discarded.
-Outcome<void> speak_text(std::string_view text, std::optional<std::string_view> lang, float rate);
+base::Result<void> speak_text(std::string_view text, std::optional<std::string_view> lang,
+                              float rate);
 
 }  // namespace tamvo::commands

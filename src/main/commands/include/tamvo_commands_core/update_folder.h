@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "outcome.h"
+#include "base/result.h"
 
 namespace tamvo::commands {
 
@@ -20,11 +20,11 @@ std::string update_folder_path();
 
 // Creates or checks the folder, removes any old entry of this name and creates the file
 // anew, empty and exclusively. Answers the file's path.
-Outcome<std::string> create_download_file(std::string_view name);
+base::Result<std::string> create_download_file(std::string_view name);
 
 // Appends all bytes to the existing download file (never created, never a link).
-Outcome<void> append_to_download(const std::string& path, const std::uint8_t* data,
-                                 std::size_t size);
+base::Result<void> append_to_download(const std::string& path, const std::uint8_t* data,
+                                      std::size_t size);
 
 // An open, read-only descriptor of a download file; closed when it goes.
 class FileHandle {
@@ -47,6 +47,7 @@ class FileHandle {
 // Opens the download file without following a link; none when it cannot be opened or its
 // size is not `expected_size` (> 0). The installer is then started from this descriptor,
 // so it is the very file that was checked.
-Outcome<FileHandle> open_complete_download(const std::string& path, std::uint64_t expected_size);
+base::Result<FileHandle> open_complete_download(const std::string& path,
+                                                std::uint64_t expected_size);
 
 }  // namespace tamvo::commands

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "outcome.h"
+#include "base/result.h"
 #include "update_progress.h"
 #include "update_slot.h"
 
@@ -14,15 +14,15 @@ namespace tamvo::commands {
 
 // Cleans the name, prepares an empty file in the update folder and starts the slot over.
 // Answers the file's path as text.
-Outcome<std::string> begin_update(UpdateSlot& slot, std::string_view filename,
-                                  std::optional<std::uint64_t> total);
+base::Result<std::string> begin_update(UpdateSlot& slot, std::string_view filename,
+                                       std::optional<std::uint64_t> total);
 
 // Decodes one base64 piece and appends it. Answers the progress after it; the caller
 // emits it and answers the page with `received`.
-Outcome<UpdateProgress> append_update_piece(UpdateSlot& slot, std::string_view data);
+base::Result<UpdateProgress> append_update_piece(UpdateSlot& slot, std::string_view data);
 
 // Checks that the download is complete and starts it by its kind (the installer runs
 // from the descriptor of the file that was checked). Answers the installer's path as text.
-Outcome<std::string> start_update_installer(UpdateSlot& slot);
+base::Result<std::string> start_update_installer(UpdateSlot& slot);
 
 }  // namespace tamvo::commands

@@ -1,7 +1,6 @@
 // Reading a page call's arguments by key, with the error texts pages see:
 //   "invalid args `<key>` for command `<command>`: <reason>"
-// Each function answers the value, or an Error whose message is that whole text, ready for
-// call.responder().reject(result.error().message).
+// Each function answers the value, or that whole text as its error, ready to be the command's.
 #pragma once
 
 #include <cstdint>
@@ -9,8 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/result.h"
 #include "shell/invoke.h"
-#include "shell/result.h"
 
 namespace tamvo::args {
 
@@ -22,43 +21,43 @@ struct CallArgs {
 };
 
 // Required string; absent, null or any other kind fails.
-shell::Result<std::string> read_string(const CallArgs& call, std::string_view key);
+base::Result<std::string> read_string(const CallArgs& call, std::string_view key);
 // The same without a copy: the text stays in the call's body, valid while the call lives. For
 // megabyte arguments, whose copy costs about as much as their use.
-shell::Result<std::string_view> read_string_view(const CallArgs& call, std::string_view key);
+base::Result<std::string_view> read_string_view(const CallArgs& call, std::string_view key);
 // Optional string; absent or null gives nullopt.
-shell::Result<std::optional<std::string>> read_optional_string(const CallArgs& call,
-                                                               std::string_view key);
+base::Result<std::optional<std::string>> read_optional_string(const CallArgs& call,
+                                                              std::string_view key);
 // Optional number, integer or fractional; absent or null gives nullopt.
-shell::Result<std::optional<double>> read_optional_number(const CallArgs& call,
-                                                          std::string_view key);
+base::Result<std::optional<double>> read_optional_number(const CallArgs& call,
+                                                         std::string_view key);
 // "rate": an optional number as a 32-bit float, 1.0 when absent or null.
-shell::Result<float> read_rate(const CallArgs& call);
+base::Result<float> read_rate(const CallArgs& call);
 // Optional unsigned 64-bit integer written without fraction or exponent ("total");
 // absent or null gives nullopt; negative numbers fail.
-shell::Result<std::optional<std::uint64_t>> read_optional_u64(const CallArgs& call,
-                                                              std::string_view key);
+base::Result<std::optional<std::uint64_t>> read_optional_u64(const CallArgs& call,
+                                                             std::string_view key);
 
 // The same for a shell call.
 inline CallArgs of(const shell::Invoke& call) { return CallArgs{call.command(), call.body()}; }
-inline shell::Result<std::string> read_string(const shell::Invoke& call, std::string_view key) {
+inline base::Result<std::string> read_string(const shell::Invoke& call, std::string_view key) {
   return read_string(of(call), key);
 }
-inline shell::Result<std::string_view> read_string_view(const shell::Invoke& call,
-                                                        std::string_view key) {
+inline base::Result<std::string_view> read_string_view(const shell::Invoke& call,
+                                                       std::string_view key) {
   return read_string_view(of(call), key);
 }
-inline shell::Result<std::optional<std::string>> read_optional_string(const shell::Invoke& call,
-                                                                      std::string_view key) {
+inline base::Result<std::optional<std::string>> read_optional_string(const shell::Invoke& call,
+                                                                     std::string_view key) {
   return read_optional_string(of(call), key);
 }
-inline shell::Result<std::optional<double>> read_optional_number(const shell::Invoke& call,
-                                                                 std::string_view key) {
+inline base::Result<std::optional<double>> read_optional_number(const shell::Invoke& call,
+                                                                std::string_view key) {
   return read_optional_number(of(call), key);
 }
-inline shell::Result<float> read_rate(const shell::Invoke& call) { return read_rate(of(call)); }
-inline shell::Result<std::optional<std::uint64_t>> read_optional_u64(const shell::Invoke& call,
-                                                                     std::string_view key) {
+inline base::Result<float> read_rate(const shell::Invoke& call) { return read_rate(of(call)); }
+inline base::Result<std::optional<std::uint64_t>> read_optional_u64(const shell::Invoke& call,
+                                                                    std::string_view key) {
   return read_optional_u64(of(call), key);
 }
 

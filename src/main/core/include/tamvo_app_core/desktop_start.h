@@ -3,15 +3,15 @@
 
 #include <functional>
 
+#include "base/result.h"
 #include "shell/app.h"
 #include "shell/context.h"
-#include "shell/result.h"
 
 namespace tamvo {
 
 inline constexpr int kContextFailedExit = 101;
 
-using ContextFactory = std::function<shell::Result<shell::AppContext>()>;
+using ContextFactory = std::function<base::Result<shell::AppContext>()>;
 
 // Builds the context with `build_context` on a thread with an 8 MiB stack, waiting for it; a
 // failure writes one line to standard error and answers kContextFailedExit, while exhausted

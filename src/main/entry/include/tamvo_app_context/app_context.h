@@ -2,7 +2,8 @@
 #pragma once
 
 #include <shell/context.h>
-#include <shell/result.h>
+
+#include "base/result.h"
 
 namespace tamvo {
 
@@ -11,6 +12,6 @@ shell::EmbeddedAssets embedded_assets();
 
 // Builds the whole context from built-in constants, keeping its own copy of `assets`. Fails only
 // when a built-in value does not parse.
-shell::Result<shell::AppContext> build_app_context(const shell::EmbeddedAssets& assets);
+base::Result<shell::AppContext> build_app_context(const shell::EmbeddedAssets& assets);
 
 }  // namespace tamvo

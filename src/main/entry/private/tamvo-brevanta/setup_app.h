@@ -4,15 +4,15 @@
 
 #include <string>
 
+#include "base/result.h"
 #include "shell/app.h"
-#include "shell/result.h"
 
 namespace tamvo {
 
-// Runs once on the main thread when the event loop starts, before any window exists. Answers
+// Runs once on the main thread when the event loop starts, before any window exists. Fails with
 // the shell's error when the main window cannot be built; a window address that begins with
 // "http" but does not parse is the fatal stop "invalid start address", a watcher thread that
 // cannot start the fatal stop "failed to spawn thread".
-shell::Result<void> setup_app(shell::App app, std::string title, std::string start_address);
+base::Result<void> setup_app(shell::App app, std::string title, std::string start_address);
 
 }  // namespace tamvo
