@@ -42,7 +42,7 @@ bool handle(shell::Invoke call) {
 }
 
 int run_shell() {
-  auto context = tamvo::build_app_context(tamvo::embedded_assets());
+  auto context = tamvo::entry::build_app_context(tamvo::entry::embedded_assets());
   if (!context.ok()) return 101;
   auto& acl = context.value().acl;
   auto& manifest = acl.manifests.at(std::string(shell::kAppManifest));

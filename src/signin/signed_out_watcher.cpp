@@ -10,9 +10,7 @@
 #include "signin_log.h"
 #include "signin_startup.h"
 
-namespace tamvo {
-
-namespace app_signin {
+namespace tamvo::app_signin {
 
 bool check_signed_out_elsewhere(const shell::Window& main_window,
                                 const std::string& start_address) {
@@ -29,18 +27,16 @@ bool check_signed_out_elsewhere(const shell::Window& main_window,
   return main_window.url().ok();
 }
 
-}  // namespace app_signin
-
 void run_signed_out_watcher(shell::Window main_window, std::string start_address) {
   do {
-    std::this_thread::sleep_for(app_signin::kWatchPeriod);
-  } while (app_signin::check_signed_out_elsewhere(main_window, start_address));
+    std::this_thread::sleep_for(kWatchPeriod);
+  } while (check_signed_out_elsewhere(main_window, start_address));
 }
 
 void on_main_window_event(const shell::Window& main_window, const std::string& start_address,
                           const shell::WindowEvent& event) {
   if (event.kind != shell::WindowEventKind::FocusGained) return;
-  (void)app_signin::check_signed_out_elsewhere(main_window, start_address);
+  (void)check_signed_out_elsewhere(main_window, start_address);
 }
 
-}  // namespace tamvo
+}  // namespace tamvo::app_signin

@@ -18,39 +18,38 @@
 #include "signin_startup.h"
 #include "tamvo_settings.h"
 
-namespace tamvo::commands {
+namespace tamvo::app_signin {
 
 namespace {
-
-using app_signin::JobResult;
 
 // Pages outside the main window's own panel page are told only "no".
 constexpr std::string_view kNotOwnPage = "no";
 
-app_signin::JobDone answer_with(const shell::Responder& responder) {
-  return [responder](JobResult result) { answer(responder, to_answer(result)); };
+JobDone answer_with(const shell::Responder& responder) {
+  return [responder](JobResult result) { core::answer(responder, core::to_answer(result)); };
 }
 
 // Signs out everywhere unless the shared sign-in is off (then success with false).
-void forget_shared_signin(app_signin::JobDone done) {
+void forget_shared_signin(JobDone done) {
   if (!shared_signin_enabled()) return done(false);
-  app_signin::run_blocking_job(
-      [dir = signin::shared_dir()]() mutable { return app_signin::run_forget_job(std::move(dir)); },
+  run_blocking_job(
+      [dir = signin::shared_dir()]() mutable { return run_forget_job(std::move(dir)); },
       std::move(done));
 }
 
 using RecordJob = JobResult (*)(std::string shared_dir, std::string text);
 
 // Mint and share: window, argument, own page, switch, then the job.
-void run_record_command(const Call& call, const shell::Responder& responder, std::string_view key,
-                        RecordJob job) {
+void run_record_command(const core::Call& call, const shell::Responder& responder,
+                        std::string_view key, RecordJob job) {
   const auto window = call.window();
   if (!window) return responder.reject(window.error());
-  auto text = args::read_string(call.args(), key);
+  auto text = core::args::read_string(call.args(), key);
   if (!text) return responder.reject(text.error());
-  if (!is_own_app_page(*window.value())) return responder.reject(std::string(kNotOwnPage));
+  if (!commands::is_own_app_page(*window.value()))
+    return responder.reject(std::string(kNotOwnPage));
   if (!shared_signin_enabled()) return responder.resolve(false);
-  app_signin::run_blocking_job(
+  run_blocking_job(
       [job, dir = signin::shared_dir(), text = std::move(text).value()]() mutable {
         return job(std::move(dir), std::move(text));
       },
@@ -60,27 +59,27 @@ void run_record_command(const Call& call, const shell::Responder& responder, std
 // After a successful sign-out everywhere: this application's own web data go, and the window
 // returns to the panel. The marker the sign-out wrote is stored first, so the watcher does not
 // clear a second time for it.
-void sign_this_window_out(const CommandWindow& window) {
-  app_signin::store_last_signed_out_at(signin::read_signed_out_at(signin::shared_dir()));
-  app_signin::signin_log("forget: this app clears its cookies now");
+void sign_this_window_out(const core::CommandWindow& window) {
+  store_last_signed_out_at(signin::read_signed_out_at(signin::shared_dir()));
+  signin_log("forget: this app clears its cookies now");
   (void)window.clear_all_browsing_data();
   if (const auto panel = weburl::parse(PANEL_URL)) (void)window.navigate(panel->href());
 }
 
 }  // namespace
 
-void tamvo_signin_mint(const Call& call, shell::Responder responder) {
-  run_record_command(call, responder, "access", app_signin::run_mint_job);
+void tamvo_signin_mint(const core::Call& call, shell::Responder responder) {
+  run_record_command(call, responder, "access", run_mint_job);
 }
 
-void tamvo_signin_share(const Call& call, shell::Responder responder) {
-  run_record_command(call, responder, "ticket", app_signin::run_adopt_job);
+void tamvo_signin_share(const core::Call& call, shell::Responder responder) {
+  run_record_command(call, responder, "ticket", run_adopt_job);
 }
 
-Answer tamvo_signin_state(const Call& call) {
+core::Answer tamvo_signin_state(const core::Call& call) {
   const auto window = call.window();
   if (!window) return base::failure(window.error());
-  if (!is_own_app_page(*window.value())) return base::failure(std::string(kNotOwnPage));
+  if (!commands::is_own_app_page(*window.value())) return base::failure(std::string(kNotOwnPage));
   bool signed_in = false;
   if (shared_signin_enabled()) {
     // No lock: a read that fails counts as signed out, and no error is shown.
@@ -91,18 +90,19 @@ Answer tamvo_signin_state(const Call& call) {
   return shell::Json{{"signed_in", signed_in}};
 }
 
-void tamvo_signin_forget(const Call&, shell::Responder responder) {
+void tamvo_signin_forget(const core::Call&, shell::Responder responder) {
   forget_shared_signin(answer_with(responder));
 }
 
-void tamvo_signin_forget_here(const Call& call, shell::Responder responder) {
+void tamvo_signin_forget_here(const core::Call& call, shell::Responder responder) {
   const auto window = call.window();
   if (!window) return responder.reject(window.error());
-  if (!is_own_app_page(*window.value())) return responder.reject(std::string(kNotOwnPage));
+  if (!commands::is_own_app_page(*window.value()))
+    return responder.reject(std::string(kNotOwnPage));
   forget_shared_signin([window = window.value(), responder](JobResult result) {
     if (result) sign_this_window_out(*window);
-    answer(responder, to_answer(result));
+    core::answer(responder, core::to_answer(result));
   });
 }
 
-}  // namespace tamvo::commands
+}  // namespace tamvo::app_signin

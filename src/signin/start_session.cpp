@@ -13,18 +13,17 @@
 #include "url/handoff_url.h"
 #include "url/safe_next_path.h"
 
-namespace tamvo {
+namespace tamvo::app_signin {
 
 namespace {
 
-using app_signin::StartOutcome;
 using signin::failure;
 using HandOff = signin::Result<std::string, StartOutcome>;
 
 // A refusal by the platform means the stored sign-in is dead: drop it so nobody retries it.
 StartOutcome failed_request(signin::SigninConfig& config, signin::NetError error) {
   if (error == signin::NetError::Refused) (void)config.vault.remove();
-  return app_signin::start_outcome_of(error);
+  return start_outcome_of(error);
 }
 
 // Everything that happens under the device lock: read, refresh, renew, ticket.
@@ -59,22 +58,21 @@ HandOff hand_off(signin::SigninConfig& config, const std::string& start_address)
 
 std::string start_shared_session(const std::string& start_address) {
   if (!shared_signin_enabled()) {
-    app_signin::signin_log("start: off");
+    signin_log("start: off");
     return start_address;
   }
   auto config = signin::default_signin_config();
   // Sign-outs that happened before this start are not news to the watcher; seeded whatever
   // the hand-off gives, "busy" included.
-  app_signin::store_last_signed_out_at(signin::read_signed_out_at(config.shared_dir));
+  store_last_signed_out_at(signin::read_signed_out_at(config.shared_dir));
 
   HandOff result = hand_off(config, start_address);
   if (result) {
-    app_signin::signin_log("start: shared session \u2192 ticket hand-off");
+    signin_log("start: shared session \u2192 ticket hand-off");
     return std::move(result).value();
   }
-  app_signin::signin_log("start: own sign-in (" +
-                         std::string(app_signin::start_outcome_word(result.error())) + ")");
+  signin_log("start: own sign-in (" + std::string(start_outcome_word(result.error())) + ")");
   return start_address;
 }
 
-}  // namespace tamvo
+}  // namespace tamvo::app_signin

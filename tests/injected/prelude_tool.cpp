@@ -10,9 +10,9 @@
 int main(int argc, char** argv) {
   std::string script;
   if (argc == 4 && std::string_view(argv[1]) == "main") {
-    script = tamvo::main_window_init_script(argv[2], argv[3]);
+    script = tamvo::core::main_window_init_script(argv[2], argv[3]);
   } else if (argc == 2 && std::string_view(argv[1]) == "panel") {
-    script = tamvo::panel_window_init_script();
+    script = tamvo::core::panel_window_init_script();
   } else {
     std::fputs("usage: prelude_tool main START LANG | prelude_tool panel\n", stderr);
     return 2;

@@ -12,7 +12,7 @@
 #include "last_signed_out.h"
 #include "test_dirs.h"
 
-namespace tamvo::commands {
+namespace tamvo::app_signin {
 namespace {
 
 using shell::Json;
@@ -40,7 +40,7 @@ class SigninCommandsTest : public ::testing::Test {
 TEST_F(SigninCommandsTest, MintAndShareCheckBeforeTheirJob) {
   const std::string gone = "error: " + std::string(FakeCall::kWindowGone);
   const struct {
-    TaskHandler handler;
+    core::TaskHandler handler;
     const char* command;
     const char* key;
   } commands[] = {{tamvo_signin_mint, "tamvo_signin_mint", "access"},
@@ -102,4 +102,4 @@ TEST_F(SigninCommandsTest, ForgetNeedsNoPageAndForgetHereSignsTheOwnPageOut) {
 }
 
 }  // namespace
-}  // namespace tamvo::commands
+}  // namespace tamvo::app_signin

@@ -6,16 +6,16 @@
 
 namespace tamvo::commands {
 
-Answer tamvo_gate_open(const Call& call) {
+core::Answer tamvo_gate_open(const core::Call& call) {
   const auto window = call.window();
   if (!window) return base::failure(window.error());
   if (!is_own_app_page(*window.value())) {
     return base::failure("gate: not the application's own page");
   }
-  return to_answer(window.value()->show());
+  return core::to_answer(window.value()->show());
 }
 
-Answer tamvo_app_ready(const Call& call) {
+core::Answer tamvo_app_ready(const core::Call& call) {
   const auto window = call.window();
   if (!window) return base::failure(window.error());
   if (!is_own_app_page(*window.value())) {

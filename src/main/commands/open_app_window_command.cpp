@@ -5,8 +5,8 @@
 
 namespace tamvo::commands {
 
-Answer tamvo_open_app_window(const Call& call) {
-  const auto url = args::read_string(call.args(), "url");
+core::Answer tamvo_open_app_window(const core::Call& call) {
+  const auto url = core::args::read_string(call.args(), "url");
   if (!url) return base::failure(url.error());
 
   const auto checked = check_panel_address(url.value());
@@ -23,7 +23,7 @@ Answer tamvo_open_app_window(const Call& call) {
   const base::Result<std::string> executable = own_executable_path();
   if (!executable.ok()) return base::failure(executable.error());
   // The new instance takes the normalised address as its start address.
-  return to_answer(start_detached(
+  return core::to_answer(start_detached(
       {executable.value(), {executable.value(), std::get<std::string>(checked)}, {}}));
 }
 

@@ -8,16 +8,16 @@
 namespace tamvo::commands {
 namespace {
 
-Answer open_panel_window(const Call& call) {
-  const auto url = args::read_string(call.args(), "url");
+core::Answer open_panel_window(const core::Call& call) {
+  const auto url = core::args::read_string(call.args(), "url");
   if (!url) return base::failure(url.error());
-  const auto width = args::read_optional_number(call.args(), "width");
+  const auto width = core::args::read_optional_number(call.args(), "width");
   if (!width) return base::failure(width.error());
-  const auto height = args::read_optional_number(call.args(), "height");
+  const auto height = core::args::read_optional_number(call.args(), "height");
   if (!height) return base::failure(height.error());
-  const auto label = args::read_optional_string(call.args(), "label");
+  const auto label = core::args::read_optional_string(call.args(), "label");
   if (!label) return base::failure(label.error());
-  auto title = args::read_optional_string(call.args(), "title");
+  auto title = core::args::read_optional_string(call.args(), "title");
   if (!title) return base::failure(title.error());
 
   const auto checked = check_panel_address(url.value());
@@ -48,7 +48,7 @@ Answer open_panel_window(const Call& call) {
   settings.title = default_window_title(std::move(title.value()));
   std::tie(settings.width, settings.height) = panel_window_size(width.value(), height.value());
   settings.focused = true;
-  settings.init_scripts = {panel_window_init_script()};
+  settings.init_scripts = {core::panel_window_init_script()};
 
   const auto built = call.build_window(std::move(settings));
   if (!built) return base::failure(built.error());
@@ -58,8 +58,8 @@ Answer open_panel_window(const Call& call) {
 
 }  // namespace
 
-void tamvo_open_window(const Call& call, shell::Responder responder) {
-  answer(responder, open_panel_window(call));
+void tamvo_open_window(const core::Call& call, shell::Responder responder) {
+  core::answer(responder, open_panel_window(call));
 }
 
 }  // namespace tamvo::commands

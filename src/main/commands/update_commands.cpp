@@ -15,7 +15,7 @@ namespace {
 constexpr std::chrono::milliseconds kExitAfterInstaller{900};
 
 // The set-up hook registers the slot before any page loads; without it nothing can go on.
-base::Result<std::shared_ptr<UpdateSlot>> update_slot(const Call& call) {
+base::Result<std::shared_ptr<UpdateSlot>> update_slot(const core::Call& call) {
   std::shared_ptr<UpdateSlot> slot = call.state<UpdateSlot>();
   if (!slot) return base::failure("update state missing");
   return slot;
@@ -23,21 +23,21 @@ base::Result<std::shared_ptr<UpdateSlot>> update_slot(const Call& call) {
 
 }  // namespace
 
-Answer tamvo_update_begin(const Call& call) {
+core::Answer tamvo_update_begin(const core::Call& call) {
   const auto slot = update_slot(call);
   if (!slot) return base::failure(slot.error());
-  const auto filename = args::read_string(call.args(), "filename");
+  const auto filename = core::args::read_string(call.args(), "filename");
   if (!filename) return base::failure(filename.error());
-  const auto total = args::read_optional_u64(call.args(), "total");
+  const auto total = core::args::read_optional_u64(call.args(), "total");
   if (!total) return base::failure(total.error());
 
-  return to_answer(begin_update(*slot.value(), filename.value(), total.value()));
+  return core::to_answer(begin_update(*slot.value(), filename.value(), total.value()));
 }
 
-Answer tamvo_update_chunk(const Call& call) {
+core::Answer tamvo_update_chunk(const core::Call& call) {
   const auto slot = update_slot(call);
   if (!slot) return base::failure(slot.error());
-  const auto data = args::read_string_view(call.args(), "data");
+  const auto data = core::args::read_string_view(call.args(), "data");
   if (!data) return base::failure(data.error());
 
   const base::Result<UpdateProgress> progress = append_update_piece(*slot.value(), data.value());
@@ -47,7 +47,7 @@ Answer tamvo_update_chunk(const Call& call) {
   return shell::Json(progress.value().received);
 }
 
-Answer tamvo_update_install(const Call& call) {
+core::Answer tamvo_update_install(const core::Call& call) {
   const auto slot = update_slot(call);
   if (!slot) return base::failure(slot.error());
 

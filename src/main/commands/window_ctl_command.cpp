@@ -6,8 +6,8 @@
 namespace tamvo::commands {
 namespace {
 
-base::Result<void> run_op(const CommandWindow& window, WindowOp op, std::optional<double> width,
-                          std::optional<double> height) {
+base::Result<void> run_op(const core::CommandWindow& window, WindowOp op,
+                          std::optional<double> width, std::optional<double> height) {
   switch (op) {
     case WindowOp::Size: {
       const auto [w, h] = window_ctl_size(width, height);
@@ -35,25 +35,25 @@ base::Result<void> run_op(const CommandWindow& window, WindowOp op, std::optiona
   return {};
 }
 
-Answer control_window(const Call& call) {
+core::Answer control_window(const core::Call& call) {
   const auto window = call.window();
   if (!window) return base::failure(window.error());
-  const auto op = args::read_string(call.args(), "op");
+  const auto op = core::args::read_string(call.args(), "op");
   if (!op) return base::failure(op.error());
-  const auto width = args::read_optional_number(call.args(), "width");
+  const auto width = core::args::read_optional_number(call.args(), "width");
   if (!width) return base::failure(width.error());
-  const auto height = args::read_optional_number(call.args(), "height");
+  const auto height = core::args::read_optional_number(call.args(), "height");
   if (!height) return base::failure(height.error());
 
   const std::optional<WindowOp> known = parse_window_op(op.value());
   if (!known) return base::failure(std::string(kUnknownWindowOp));
-  return to_answer(run_op(*window.value(), *known, width.value(), height.value()));
+  return core::to_answer(run_op(*window.value(), *known, width.value(), height.value()));
 }
 
 }  // namespace
 
-void tamvo_window_ctl(const Call& call, shell::Responder responder) {
-  answer(responder, control_window(call));
+void tamvo_window_ctl(const core::Call& call, shell::Responder responder) {
+  core::answer(responder, control_window(call));
 }
 
 }  // namespace tamvo::commands

@@ -1,6 +1,6 @@
 #include "args.h"
 
-namespace tamvo::args {
+namespace tamvo::core::args {
 
 namespace {
 
@@ -130,4 +130,4 @@ base::Result<std::optional<std::uint64_t>> read_optional_u64(const CallArgs& cal
   return mismatch(call, key, *found, "a non-negative integer");
 }
 
-}  // namespace tamvo::args
+}  // namespace tamvo::core::args

@@ -5,7 +5,7 @@
 #include "base/errno_text.h"
 #include "fatal.h"
 
-namespace tamvo {
+namespace tamvo::core {
 
 namespace {
 
@@ -33,4 +33,4 @@ void run_on_big_stack(const std::function<void()>& job, std::size_t stack_size) 
   pthread_join(thread, nullptr);
 }
 
-}  // namespace tamvo
+}  // namespace tamvo::core

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-namespace tamvo {
+namespace tamvo::core {
 
 namespace {
 
@@ -40,4 +40,4 @@ std::string boot_language(const LocaleEnv& env) {
   return {};
 }
 
-}  // namespace tamvo
+}  // namespace tamvo::core

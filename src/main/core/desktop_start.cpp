@@ -11,7 +11,7 @@
 #include "fatal.h"
 #include "shell_result.h"
 
-namespace tamvo {
+namespace tamvo::core {
 
 int start_desktop(shell::Builder builder, const ContextFactory& build_context) {
   std::optional<base::Result<shell::AppContext>> context;
@@ -35,4 +35,4 @@ int start_desktop(shell::Builder builder, const ContextFactory& build_context) {
   application.value().run();
 }
 
-}  // namespace tamvo
+}  // namespace tamvo::core

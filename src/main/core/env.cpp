@@ -7,7 +7,7 @@
 #include "base/utf8.h"
 #include "fatal.h"
 
-namespace tamvo {
+namespace tamvo::core {
 
 std::mutex& env_mutex() {
   static std::mutex mutex;
@@ -53,4 +53,4 @@ void set_env_flag(std::string_view name) {
   }
 }
 
-}  // namespace tamvo
+}  // namespace tamvo::core

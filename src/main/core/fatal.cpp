@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-namespace tamvo {
+namespace tamvo::core {
 
 void fatal_stop(std::string_view message, std::string_view detail) {
   std::string line(message);
@@ -18,4 +18,4 @@ void fatal_stop(std::string_view message, std::string_view detail) {
   std::abort();
 }
 
-}  // namespace tamvo
+}  // namespace tamvo::core

@@ -7,7 +7,7 @@
 
 #include "script_quote.h"
 
-namespace tamvo {
+namespace tamvo::core {
 
 namespace {
 
@@ -46,4 +46,4 @@ std::string panel_window_init_script() {
   return panel_window_prelude(address) + std::string(BRIDGE_INIT_SCRIPT);
 }
 
-}  // namespace tamvo
+}  // namespace tamvo::core

@@ -7,7 +7,7 @@
 
 #include "base/utf8.h"
 
-namespace tamvo {
+namespace tamvo::core {
 
 namespace {
 
@@ -89,4 +89,4 @@ std::string quote_script_string(std::string_view text) {
   return out;
 }
 
-}  // namespace tamvo
+}  // namespace tamvo::core

@@ -6,7 +6,7 @@
 
 #include "base/utf8.h"
 
-namespace tamvo {
+namespace tamvo::core {
 
 std::string choose_start_address(std::optional<std::string_view> first_argument) {
   const std::string fallback(PANEL_URL);
@@ -24,4 +24,4 @@ std::string choose_start_address(int argc, const char* const* argv) {
   return choose_start_address(std::string_view(argv[1]));
 }
 
-}  // namespace tamvo
+}  // namespace tamvo::core

@@ -5,7 +5,7 @@
 #include "base/utf8.h"
 #include "url/locale_is_persian.h"
 
-namespace tamvo {
+namespace tamvo::core {
 
 namespace {
 
@@ -43,4 +43,4 @@ std::string localized_window_title(const LocaleEnv& env) {
 
 std::string localized_window_title() { return localized_window_title(read_locale_env()); }
 
-}  // namespace tamvo
+}  // namespace tamvo::core

@@ -11,7 +11,7 @@
 #include "shell_result.h"
 #include "stub_page_br.h"
 
-namespace tamvo {
+namespace tamvo::entry {
 namespace {
 
 using Json = nlohmann::json;
@@ -60,12 +60,12 @@ base::Result<shell::AppContext> build(const shell::EmbeddedAssets& assets) {
   context.assets = assets;
   context.default_window_icon = {32, 32, std::span<const std::uint8_t>(icon_pixels(), 4096)};
 
-  auto version = from_shell(shell::Version::parse(config.version));
+  auto version = core::from_shell(shell::Version::parse(config.version));
   if (!version) return base::failure(version.error());
   context.package_info = {config.product_name, std::move(version).value(), kAuthors, kDescription,
                           kInternalName};
 
-  auto acl = from_shell(shell::access_from_tables(access));
+  auto acl = core::from_shell(shell::access_from_tables(access));
   if (!acl) return base::failure(acl.error());
   context.acl = std::move(acl).value();
 
@@ -90,4 +90,4 @@ base::Result<shell::AppContext> build_app_context(const shell::EmbeddedAssets& a
   }
 }
 
-}  // namespace tamvo
+}  // namespace tamvo::entry

@@ -11,17 +11,17 @@
 #include "update_commands.h"
 #include "window_commands.h"
 
-namespace tamvo {
+namespace tamvo::entry {
 
 namespace {
 
 // Ordered by name length, so that a length selects a short run of candidates.
 template <std::size_t... N>
-constexpr auto by_length(const CommandRow (&... features)[N]) {
-  std::array<CommandRow, (N + ...)> rows{};
+constexpr auto by_length(const core::CommandRow (&... features)[N]) {
+  std::array<core::CommandRow, (N + ...)> rows{};
   auto out = rows.begin();
   ((out = std::copy(std::begin(features), std::end(features), out)), ...);
-  std::sort(rows.begin(), rows.end(), [](const CommandRow& a, const CommandRow& b) {
+  std::sort(rows.begin(), rows.end(), [](const core::CommandRow& a, const core::CommandRow& b) {
     return a.name.size() != b.name.size() ? a.name.size() < b.name.size() : a.name < b.name;
   });
   return rows;
@@ -29,7 +29,7 @@ constexpr auto by_length(const CommandRow (&... features)[N]) {
 
 constexpr auto kRows =
     by_length(commands::kSpeechCommands, commands::kGateCommands, commands::kWindowCommands,
-              commands::kUpdateCommands, commands::kSigninCommands);
+              commands::kUpdateCommands, app_signin::kSigninCommands);
 
 // Handlers are checked by the table's unit test: g++ with -fsanitize=undefined cannot compare
 // a function's address with null at compile time.
@@ -66,9 +66,9 @@ constexpr auto kRuns = make_runs();
 
 }  // namespace
 
-std::span<const CommandRow> command_rows() noexcept { return kRows; }
+std::span<const core::CommandRow> command_rows() noexcept { return kRows; }
 
-const CommandRow* match_command(std::string_view name) noexcept {
+const core::CommandRow* match_command(std::string_view name) noexcept {
   if (name.size() < kShortest || name.size() > kLongest) return nullptr;
   const Run run = kRuns[name.size()];
   for (std::size_t i = run.first; i < std::size_t{run.first} + run.count; ++i) {
@@ -77,4 +77,4 @@ const CommandRow* match_command(std::string_view name) noexcept {
   return nullptr;
 }
 
-}  // namespace tamvo
+}  // namespace tamvo::entry

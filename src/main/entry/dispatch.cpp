@@ -6,21 +6,21 @@
 #include "shell/runtime.h"
 #include "shell_call.h"
 
-namespace tamvo {
+namespace tamvo::entry {
 
 bool dispatch_invoke(shell::Invoke invoke) {
-  const CommandRow* row = match_command(invoke.command());
+  const core::CommandRow* row = match_command(invoke.command());
   if (!row) return false;
   ShellCall call(std::move(invoke));
-  if (const auto* handler = std::get_if<InlineHandler>(&row->handler)) {
-    answer(call.responder(), (*handler)(call));
+  if (const auto* handler = std::get_if<core::InlineHandler>(&row->handler)) {
+    core::answer(call.responder(), (*handler)(call));
   } else {
     // The task owns the whole call; nothing waits for it.
-    shell::spawn([handler = std::get<TaskHandler>(row->handler), call = std::move(call)] {
+    shell::spawn([handler = std::get<core::TaskHandler>(row->handler), call = std::move(call)] {
       handler(call, call.responder());
     });
   }
   return true;
 }
 
-}  // namespace tamvo
+}  // namespace tamvo::entry

@@ -6,7 +6,7 @@
 
 #include "net/sign_out.h"
 
-namespace tamvo {
+namespace tamvo::entry {
 
 namespace {
 
@@ -60,4 +60,4 @@ std::optional<int> run_oneshot_mode(int argc, char** argv,
   return status;
 }
 
-}  // namespace tamvo
+}  // namespace tamvo::entry

@@ -18,7 +18,7 @@
 #include "signin_startup.h"
 #include "update_slot.h"
 
-namespace tamvo {
+namespace tamvo::entry {
 
 namespace {
 
@@ -41,7 +41,7 @@ std::variant<shell::ExternalPage, shell::LocalPage> main_window_page(
     const std::string& window_address) {
   if (!begins_with_http(window_address)) return shell::LocalPage{"index.html"};
   const auto parsed = weburl::parse(window_address);
-  if (!parsed) fatal_stop("invalid start address", parsed.error());
+  if (!parsed) core::fatal_stop("invalid start address", parsed.error());
   return shell::ExternalPage{parsed->href()};
 }
 
@@ -64,12 +64,12 @@ void install_webview_hooks(const shell::Window& window, const std::string& start
 
 void start_signed_out_watch(const shell::Window& window, const std::string& start_address) {
   window.on_window_event([window, start_address](const shell::WindowEvent& event) {
-    on_main_window_event(window, start_address, event);
+    app_signin::on_main_window_event(window, start_address, event);
   });
   try {
-    std::thread(run_signed_out_watcher, window, start_address).detach();
+    std::thread(app_signin::run_signed_out_watcher, window, start_address).detach();
   } catch (const std::system_error& error) {
-    fatal_stop("failed to spawn thread", error.what());
+    core::fatal_stop("failed to spawn thread", error.what());
   }
 }
 
@@ -81,7 +81,8 @@ base::Result<void> setup_app(shell::App app, std::string title, std::string star
   // The hand-off waits on the key ring and the platform; meanwhile the main window and its web
   // process start.
   std::string window_address;
-  shell::BackgroundTask hand_off([&] { window_address = start_shared_session(start_address); });
+  shell::BackgroundTask hand_off(
+      [&] { window_address = app_signin::start_shared_session(start_address); });
   shell::WindowSettings settings;
   settings.label = std::string(kMainLabel);
   settings.title = std::move(title);
@@ -92,18 +93,19 @@ base::Result<void> setup_app(shell::App app, std::string title, std::string star
   settings.visible = true;
   settings.drag_drop = false;
   settings.init_scripts = {
-      main_window_init_script(start_address, boot_language(read_locale_env()))};
+      core::main_window_init_script(start_address, core::boot_language(core::read_locale_env()))};
 
-  auto window = from_shell(app.prepare_window(std::move(settings)));
+  auto window = core::from_shell(app.prepare_window(std::move(settings)));
   // The hand-off has run to its end before anything else happens, a failure included.
   hand_off.wait();
   if (!window) return base::failure(window.error());
-  if (auto opened = from_shell(window->open_first_page(main_window_page(window_address))); !opened)
+  if (auto opened = core::from_shell(window->open_first_page(main_window_page(window_address)));
+      !opened)
     return opened;
 
   install_webview_hooks(window.value(), start_address);
-  if (shared_signin_enabled()) start_signed_out_watch(window.value(), start_address);
+  if (app_signin::shared_signin_enabled()) start_signed_out_watch(window.value(), start_address);
   return {};
 }
 
-}  // namespace tamvo
+}  // namespace tamvo::entry

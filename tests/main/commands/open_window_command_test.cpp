@@ -73,7 +73,7 @@ TEST(OpenWindowCommand, BuildsAFocusedPanelWindowOnTheNormalisedAddress) {
   EXPECT_EQ(built.width, 480);
   EXPECT_EQ(built.height, 800);
   EXPECT_TRUE(built.focused);
-  EXPECT_EQ(built.init_scripts, std::vector<std::string>{panel_window_init_script()});
+  EXPECT_EQ(built.init_scripts, std::vector<std::string>{core::panel_window_init_script()});
   EXPECT_EQ(call.windows.at("battle1")->operations(), Operations{"set_focus"});
 }
 

@@ -56,7 +56,7 @@ TEST_F(UpdateCommandsTest, WithoutTheSlotNothingGoesOn) {
 TEST_F(UpdateCommandsTest, BadArgumentsAnswerTheirTexts) {
   const std::string invalid = "error: invalid args `";
   const struct {
-    Answer (*handler)(const Call&);
+    core::Answer (*handler)(const core::Call&);
     const char* command;
     Json body;
     std::string answer;

@@ -4,7 +4,7 @@
 
 #include <limits>
 
-namespace tamvo::args {
+namespace tamvo::core::args {
 namespace {
 
 using shell::InvokeBody;
@@ -146,4 +146,4 @@ TEST(ReadOptionalU64, OnlyPlainNonNegativeIntegers) {
 }
 
 }  // namespace
-}  // namespace tamvo::args
+}  // namespace tamvo::core::args

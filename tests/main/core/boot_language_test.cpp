@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace tamvo {
+namespace tamvo::core {
 namespace {
 
 using Var = std::optional<std::string>;
@@ -38,4 +38,4 @@ TEST(BootLanguage, Table) {
 }
 
 }  // namespace
-}  // namespace tamvo
+}  // namespace tamvo::core

@@ -10,7 +10,7 @@
 
 #include "big_stack_thread.h"
 
-namespace tamvo {
+namespace tamvo::core {
 namespace {
 
 TEST(RunOnBigStack, RunsOnAnotherThreadWithAnEightMebibyteStack) {
@@ -53,4 +53,4 @@ TEST(StartDesktopDeathTest, ExhaustedMemoryWhileBuildingAborts) {
 }
 
 }  // namespace
-}  // namespace tamvo
+}  // namespace tamvo::core

@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-namespace tamvo {
+namespace tamvo::core {
 namespace {
 
 TEST(SetEnvFlag, SetsOneAndReplacesAnyValue) {
@@ -41,4 +41,4 @@ TEST(ReadEnv, AbsentEmptyAndNonUtf8) {
 }
 
 }  // namespace
-}  // namespace tamvo
+}  // namespace tamvo::core

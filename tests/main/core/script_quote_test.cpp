@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace tamvo {
+namespace tamvo::core {
 namespace {
 
 struct Case {
@@ -57,4 +57,4 @@ TEST(QuoteScriptString, EveryRowOfTheTable) {
 }
 
 }  // namespace
-}  // namespace tamvo
+}  // namespace tamvo::core

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <tamvo_settings.h>
 
-namespace tamvo {
+namespace tamvo::core {
 namespace {
 
 const std::string panel(PANEL_URL);
@@ -56,4 +56,4 @@ TEST(ChooseStartAddress, LooksOnlyAtTheFirstArgument) {
 }
 
 }  // namespace
-}  // namespace tamvo
+}  // namespace tamvo::core

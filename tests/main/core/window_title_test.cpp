@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-namespace tamvo {
+namespace tamvo::core {
 namespace {
 
 using Var = std::optional<std::string>;
@@ -79,4 +79,4 @@ TEST(LocalizedWindowTitle, ReadsTheEnvironment) {
 }
 
 }  // namespace
-}  // namespace tamvo
+}  // namespace tamvo::core

@@ -8,6 +8,7 @@
 #include "app_context.h"
 #include "tamvo_settings.h"
 
+namespace tamvo::entry {
 namespace {
 
 using shell::AccessAuthority;
@@ -15,7 +16,7 @@ using shell::PageOrigin;
 
 const AccessAuthority& acl() {
   static const shell::AppContext context = [] {
-    auto built = tamvo::build_app_context(tamvo::embedded_assets());
+    auto built = build_app_context(embedded_assets());
     EXPECT_TRUE(built.ok()) << (built.ok() ? "" : built.error());
     return std::move(built).value();
   }();
@@ -295,3 +296,4 @@ TEST(AccessAuthority, GrantRejectsUnknownReferences) {
 }
 
 }  // namespace
+}  // namespace tamvo::entry

@@ -6,10 +6,11 @@
 #include "app_context.h"
 #include "tamvo_settings.h"
 
+namespace tamvo::entry {
 namespace {
 
 shell::AppContext build() {
-  auto built = tamvo::build_app_context(tamvo::embedded_assets());
+  auto built = build_app_context(embedded_assets());
   EXPECT_TRUE(built.ok()) << (built.ok() ? "" : built.error());
   return std::move(built).value();
 }
@@ -84,7 +85,7 @@ TEST(AppContext, EmbeddedStubPage) {
 
 TEST(EmbeddedAssets, CorruptDataIsNoPage) {
   static const std::uint8_t garbage[] = {0xff, 0x00, 0x12, 0x34};
-  shell::EmbeddedAssets assets = tamvo::embedded_assets();
+  shell::EmbeddedAssets assets = embedded_assets();
   auto stored = *assets.stored("/index.html");
   assets.pages.emplace("/garbage", std::span<const std::uint8_t>(garbage));
   assets.pages.emplace("/truncated", stored.first(stored.size() / 2));
@@ -128,3 +129,4 @@ TEST(Version, ParsesSemanticVersions) {
 }
 
 }  // namespace
+}  // namespace tamvo::entry

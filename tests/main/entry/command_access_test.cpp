@@ -10,7 +10,7 @@
 #include "command_table.h"
 #include "dispatch.h"
 
-namespace tamvo {
+namespace tamvo::entry {
 namespace {
 
 // Keys of the shell's own groups; every other admitted key reaches the dispatcher.
@@ -36,7 +36,7 @@ TEST(CommandAccess, EveryAdmittedCommandHasARowOrIsNotFound) {
   const auto admitted = application_commands();
   std::set<std::string_view> without_row;
   for (const std::string& key : admitted) {
-    const CommandRow* row = match_command(key);
+    const core::CommandRow* row = match_command(key);
     if (row) {
       EXPECT_EQ(row->name, key);
     } else {
@@ -50,10 +50,10 @@ TEST(CommandAccess, EveryAdmittedCommandHasARowOrIsNotFound) {
 
 TEST(CommandAccess, EveryRowHasAnAccessEntry) {
   const auto admitted = application_commands();
-  for (const CommandRow& row : command_rows()) {
+  for (const core::CommandRow& row : command_rows()) {
     EXPECT_TRUE(admitted.contains(row.name)) << row.name;
   }
 }
 
 }  // namespace
-}  // namespace tamvo
+}  // namespace tamvo::entry

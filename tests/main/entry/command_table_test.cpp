@@ -6,12 +6,12 @@
 #include <string>
 #include <variant>
 
-namespace tamvo {
+namespace tamvo::entry {
 namespace {
 
 TEST(MatchCommand, EveryNameMatchesItsOwnRowOnly) {
   std::set<std::string_view> names;
-  for (const CommandRow& row : command_rows()) {
+  for (const core::CommandRow& row : command_rows()) {
     EXPECT_EQ(match_command(row.name), &row) << row.name;
     EXPECT_TRUE(std::visit([](auto handler) { return handler != nullptr; }, row.handler))
         << row.name;
@@ -21,7 +21,7 @@ TEST(MatchCommand, EveryNameMatchesItsOwnRowOnly) {
 }
 
 TEST(MatchCommand, NearMissesNeverMatch) {
-  for (const CommandRow& row : command_rows()) {
+  for (const core::CommandRow& row : command_rows()) {
     const std::string_view name = row.name;
     std::string upper(name);
     upper[0] = static_cast<char>(upper[0] - 'a' + 'A');
@@ -43,8 +43,8 @@ TEST(MatchCommand, NearMissesNeverMatch) {
 }
 
 TEST(MatchCommand, GateShowIsGateOpen) {
-  const CommandRow* show = match_command("tamvo_gate_show");
-  const CommandRow* open = match_command("tamvo_gate_open");
+  const core::CommandRow* show = match_command("tamvo_gate_show");
+  const core::CommandRow* open = match_command("tamvo_gate_open");
   ASSERT_TRUE(show && open);
   EXPECT_TRUE(show->handler == open->handler);
 }
@@ -56,11 +56,11 @@ TEST(MatchCommand, EachCommandRunsInlineOrAsATask) {
       "tamvo_window_ctl",   "tamvo_open_window",   "tamvo_signin_mint",
       "tamvo_signin_share", "tamvo_signin_forget", "tamvo_signin_forget_here",
   };
-  for (const CommandRow& row : command_rows()) {
-    EXPECT_EQ(std::holds_alternative<TaskHandler>(row.handler), tasks.contains(row.name))
+  for (const core::CommandRow& row : command_rows()) {
+    EXPECT_EQ(std::holds_alternative<core::TaskHandler>(row.handler), tasks.contains(row.name))
         << row.name;
   }
 }
 
 }  // namespace
-}  // namespace tamvo
+}  // namespace tamvo::entry

@@ -23,14 +23,14 @@ int main(int argc, char** argv) {
   const char* origin = std::getenv("TAMVO_TEST_SIGNIN_ORIGIN");
   const char* ca = std::getenv("TAMVO_TEST_SIGNIN_CA");
   const std::optional<int> status =
-      origin ? tamvo::run_oneshot_mode(argc, argv,
-                                       [&] {
-                                         auto config = tamvo::signin::default_signin_config();
-                                         config.client =
-                                             tamvo::signin::signin_client(origin, ca ? ca : "");
-                                         return config;
-                                       })
-             : tamvo::run_oneshot_mode(argc, argv);
+      origin ? tamvo::entry::run_oneshot_mode(
+                   argc, argv,
+                   [&] {
+                     auto config = tamvo::signin::default_signin_config();
+                     config.client = tamvo::signin::signin_client(origin, ca ? ca : "");
+                     return config;
+                   })
+             : tamvo::entry::run_oneshot_mode(argc, argv);
   if (environment() != before) {
     std::fputs("probe: the environment changed\n", stderr);
     return 98;

@@ -47,25 +47,25 @@ base::Result<void> FakeWindow::clear_all_browsing_data() const {
 FakeCall::FakeCall(std::string command, shell::InvokeBody body, std::shared_ptr<FakeWindow> window)
     : command_(std::move(command)), body_(std::move(body)), window_(std::move(window)) {}
 
-base::Result<std::shared_ptr<const CommandWindow>> FakeCall::window() const {
+base::Result<std::shared_ptr<const core::CommandWindow>> FakeCall::window() const {
   if (!window_) return base::failure(std::string(kWindowGone));
-  return std::shared_ptr<const CommandWindow>(window_);
+  return std::shared_ptr<const core::CommandWindow>(window_);
 }
 
-std::shared_ptr<const CommandWindow> FakeCall::find_window(const std::string& label) const {
+std::shared_ptr<const core::CommandWindow> FakeCall::find_window(const std::string& label) const {
   const auto found = windows.find(label);
   if (found == windows.end()) return nullptr;
   return found->second;
 }
 
-base::Result<std::shared_ptr<const CommandWindow>> FakeCall::build_window(
+base::Result<std::shared_ptr<const core::CommandWindow>> FakeCall::build_window(
     shell::WindowSettings settings) const {
   builds.push_back(settings);
   if (build_error) return base::failure(*build_error);
   const auto* page = std::get_if<shell::ExternalPage>(&settings.page);
   auto built = std::make_shared<FakeWindow>(settings.label, page ? page->url : "");
   windows[settings.label] = built;
-  return std::shared_ptr<const CommandWindow>(built);
+  return std::shared_ptr<const core::CommandWindow>(built);
 }
 
 base::Result<void> FakeCall::emit_json_text(std::string_view event,
@@ -79,13 +79,13 @@ std::shared_ptr<void> FakeCall::find_state(std::type_index type) const {
   return found == states_.end() ? nullptr : found->second;
 }
 
-std::string text_of(const Answer& answer) {
+std::string text_of(const core::Answer& answer) {
   return answer ? answer.value().dump() : "error: " + answer.error();
 }
 
-std::string task_answer(TaskHandler handler, const Call& call) {
+std::string task_answer(core::TaskHandler handler, const core::Call& call) {
   std::string answered = "unanswered";
-  handler(call, shell::Responder([&answered](Answer answer) { answered = text_of(answer); }));
+  handler(call, shell::Responder([&answered](core::Answer answer) { answered = text_of(answer); }));
   return answered;
 }
 

@@ -18,7 +18,7 @@
 namespace tamvo::testing {
 
 // A window that records each operation asked of it, such as "show" or "set_inner_size(800,600)".
-class FakeWindow final : public CommandWindow {
+class FakeWindow final : public core::CommandWindow {
  public:
   FakeWindow(std::string label, std::string url) : label_(std::move(label)), url_(std::move(url)) {}
 
@@ -52,7 +52,7 @@ class FakeWindow final : public CommandWindow {
 };
 
 // A call from `window` (none: the window is gone) to an application of FakeWindows.
-class FakeCall final : public Call {
+class FakeCall final : public core::Call {
  public:
   // What window() fails with when the call has no window.
   static constexpr std::string_view kWindowGone = "window `main` no longer exists";
@@ -78,9 +78,9 @@ class FakeCall final : public Call {
 
   std::string_view command() const override { return command_; }
   const shell::InvokeBody& body() const override { return body_; }
-  base::Result<std::shared_ptr<const CommandWindow>> window() const override;
-  std::shared_ptr<const CommandWindow> find_window(const std::string& label) const override;
-  base::Result<std::shared_ptr<const CommandWindow>> build_window(
+  base::Result<std::shared_ptr<const core::CommandWindow>> window() const override;
+  std::shared_ptr<const core::CommandWindow> find_window(const std::string& label) const override;
+  base::Result<std::shared_ptr<const core::CommandWindow>> build_window(
       shell::WindowSettings settings) const override;
   base::Result<void> emit_json_text(std::string_view event,
                                     std::string payload_json) const override;
@@ -96,10 +96,10 @@ class FakeCall final : public Call {
 };
 
 // An answer as the tests compare it: the JSON text of its value, or "error: " and its text.
-std::string text_of(const Answer& answer);
+std::string text_of(const core::Answer& answer);
 
 // What a task's handler answered before it returned, as text_of writes it; "unanswered" if
 // nothing.
-std::string task_answer(TaskHandler handler, const Call& call);
+std::string task_answer(core::TaskHandler handler, const core::Call& call);
 
 }  // namespace tamvo::testing

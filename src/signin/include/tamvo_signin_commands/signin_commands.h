@@ -4,15 +4,15 @@
 
 #include "command_row.h"
 
-namespace tamvo::commands {
+namespace tamvo::app_signin {
 
-void tamvo_signin_mint(const Call& call, shell::Responder responder);
-void tamvo_signin_share(const Call& call, shell::Responder responder);
-Answer tamvo_signin_state(const Call& call);
-void tamvo_signin_forget(const Call& call, shell::Responder responder);
-void tamvo_signin_forget_here(const Call& call, shell::Responder responder);
+void tamvo_signin_mint(const core::Call& call, shell::Responder responder);
+void tamvo_signin_share(const core::Call& call, shell::Responder responder);
+core::Answer tamvo_signin_state(const core::Call& call);
+void tamvo_signin_forget(const core::Call& call, shell::Responder responder);
+void tamvo_signin_forget_here(const core::Call& call, shell::Responder responder);
 
-inline constexpr CommandRow kSigninCommands[] = {
+inline constexpr core::CommandRow kSigninCommands[] = {
     {"tamvo_signin_mint", tamvo_signin_mint},
     {"tamvo_signin_share", tamvo_signin_share},
     {"tamvo_signin_state", tamvo_signin_state},
@@ -20,4 +20,4 @@ inline constexpr CommandRow kSigninCommands[] = {
     {"tamvo_signin_forget_here", tamvo_signin_forget_here},
 };
 
-}  // namespace tamvo::commands
+}  // namespace tamvo::app_signin

@@ -7,7 +7,7 @@
 #include "shell/window.h"
 #include "signin_switch.h"
 
-namespace tamvo {
+namespace tamvo::app_signin {
 
 // The session hand-off address, or a copy of the start address; never fails.
 std::string start_shared_session(const std::string& start_address);
@@ -19,4 +19,4 @@ void on_main_window_event(const shell::Window& main_window, const std::string& s
 // Body of the watcher thread: checks every 1.5 s until the main window is gone.
 void run_signed_out_watcher(shell::Window main_window, std::string start_address);
 
-}  // namespace tamvo
+}  // namespace tamvo::app_signin

@@ -4,14 +4,10 @@
 #include <optional>
 #include <string>
 
-namespace tamvo {
+namespace tamvo::app_signin {
 
 // True unless TAMVO_SHARED_SIGNIN, trimmed, is "0". Read anew on every call.
 bool shared_signin_enabled();
-
-}  // namespace tamvo
-
-namespace tamvo::app_signin {
 
 inline constexpr const char* kSwitchVariable = "TAMVO_SHARED_SIGNIN";
 

@@ -6,11 +6,11 @@
 
 namespace tamvo::commands {
 
-Answer tamvo_gate_open(const Call& call);
-Answer tamvo_app_ready(const Call& call);
-Answer tamvo_open_app_window(const Call& call);
+core::Answer tamvo_gate_open(const core::Call& call);
+core::Answer tamvo_app_ready(const core::Call& call);
+core::Answer tamvo_open_app_window(const core::Call& call);
 
-inline constexpr CommandRow kGateCommands[] = {
+inline constexpr core::CommandRow kGateCommands[] = {
     {"tamvo_gate_open", tamvo_gate_open},
     {"tamvo_gate_show", tamvo_gate_open},
     {"tamvo_app_ready", tamvo_app_ready},

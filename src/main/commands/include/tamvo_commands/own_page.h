@@ -7,6 +7,6 @@ namespace tamvo::commands {
 
 // True when the window is labelled "main" and its web view shows an https page on the
 // panel's host (port, path, query and fragment play no part).
-bool is_own_app_page(const CommandWindow& window);
+bool is_own_app_page(const core::CommandWindow& window);
 
 }  // namespace tamvo::commands

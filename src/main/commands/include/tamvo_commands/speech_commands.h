@@ -6,11 +6,11 @@
 
 namespace tamvo::commands {
 
-Answer tts_stop(const Call& call);
-Answer tts_speak(const Call& call);
-Answer tts_available(const Call& call);
+core::Answer tts_stop(const core::Call& call);
+core::Answer tts_speak(const core::Call& call);
+core::Answer tts_available(const core::Call& call);
 
-inline constexpr CommandRow kSpeechCommands[] = {
+inline constexpr core::CommandRow kSpeechCommands[] = {
     {"tts_stop", tts_stop},
     {"tts_speak", tts_speak},
     {"tts_available", tts_available},

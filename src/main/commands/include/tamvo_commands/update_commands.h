@@ -6,11 +6,11 @@
 
 namespace tamvo::commands {
 
-Answer tamvo_update_begin(const Call& call);
-Answer tamvo_update_chunk(const Call& call);
-Answer tamvo_update_install(const Call& call);
+core::Answer tamvo_update_begin(const core::Call& call);
+core::Answer tamvo_update_chunk(const core::Call& call);
+core::Answer tamvo_update_install(const core::Call& call);
 
-inline constexpr CommandRow kUpdateCommands[] = {
+inline constexpr core::CommandRow kUpdateCommands[] = {
     {"tamvo_update_begin", tamvo_update_begin},
     {"tamvo_update_chunk", tamvo_update_chunk},
     {"tamvo_update_install", tamvo_update_install},

@@ -6,10 +6,10 @@
 
 namespace tamvo::commands {
 
-void tamvo_window_ctl(const Call& call, shell::Responder responder);
-void tamvo_open_window(const Call& call, shell::Responder responder);
+void tamvo_window_ctl(const core::Call& call, shell::Responder responder);
+void tamvo_open_window(const core::Call& call, shell::Responder responder);
 
-inline constexpr CommandRow kWindowCommands[] = {
+inline constexpr core::CommandRow kWindowCommands[] = {
     {"tamvo_window_ctl", tamvo_window_ctl},
     {"tamvo_open_window", tamvo_open_window},
 };

@@ -7,7 +7,7 @@
 #include "base/result.h"
 #include "shell/invoke.h"
 
-namespace tamvo {
+namespace tamvo::core {
 
 // The JSON value the page's promise resolves with, or the error text it rejects with.
 using Answer = shell::Answer;
@@ -32,4 +32,4 @@ inline void answer(const shell::Responder& responder, Answer result) {
   }
 }
 
-}  // namespace tamvo
+}  // namespace tamvo::core

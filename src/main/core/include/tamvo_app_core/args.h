@@ -11,7 +11,7 @@
 #include "base/result.h"
 #include "shell/invoke.h"
 
-namespace tamvo::args {
+namespace tamvo::core::args {
 
 // The call's body under its command name. A body that is not a JSON object has no keys; a raw
 // byte body fails every key.
@@ -64,4 +64,4 @@ inline base::Result<std::optional<std::uint64_t>> read_optional_u64(const shell:
 // "invalid args `<key>` for command `<command>`: <reason>"
 std::string invalid_args(std::string_view command, std::string_view key, std::string_view reason);
 
-}  // namespace tamvo::args
+}  // namespace tamvo::core::args

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <functional>
 
-namespace tamvo {
+namespace tamvo::core {
 
 inline constexpr std::size_t kContextThreadStack = 8 * 1024 * 1024;
 
@@ -13,4 +13,4 @@ inline constexpr std::size_t kContextThreadStack = 8 * 1024 * 1024;
 void run_on_big_stack(const std::function<void()>& job,
                       std::size_t stack_size = kContextThreadStack);
 
-}  // namespace tamvo
+}  // namespace tamvo::core

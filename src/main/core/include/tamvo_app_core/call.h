@@ -15,7 +15,7 @@
 #include "shell/invoke.h"
 #include "shell/window.h"
 
-namespace tamvo {
+namespace tamvo::core {
 
 class Call {
  public:
@@ -50,4 +50,4 @@ class Call {
   virtual std::shared_ptr<void> find_state(std::type_index type) const = 0;
 };
 
-}  // namespace tamvo
+}  // namespace tamvo::core

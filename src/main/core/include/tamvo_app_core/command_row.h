@@ -10,7 +10,7 @@
 #include "call.h"
 #include "shell/invoke.h"
 
-namespace tamvo {
+namespace tamvo::core {
 
 // Runs to its end on the main thread, inside the dispatcher, so that the window handles no other
 // event meanwhile; the dispatcher answers the page with what it returns.
@@ -27,4 +27,4 @@ struct CommandRow {
   std::variant<InlineHandler, TaskHandler> handler;
 };
 
-}  // namespace tamvo
+}  // namespace tamvo::core

@@ -6,7 +6,7 @@
 
 #include "base/result.h"
 
-namespace tamvo {
+namespace tamvo::core {
 
 // The operations of shell::Window that commands use, with the application's result type. Once
 // the window is gone every operation fails.
@@ -31,4 +31,4 @@ class CommandWindow {
   virtual base::Result<void> clear_all_browsing_data() const = 0;
 };
 
-}  // namespace tamvo
+}  // namespace tamvo::core

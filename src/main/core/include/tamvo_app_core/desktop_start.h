@@ -7,7 +7,7 @@
 #include "shell/app.h"
 #include "shell/context.h"
 
-namespace tamvo {
+namespace tamvo::core {
 
 inline constexpr int kContextFailedExit = 101;
 
@@ -20,4 +20,4 @@ using ContextFactory = std::function<base::Result<shell::AppContext>()>;
 // running tamvo desktop shell".
 int start_desktop(shell::Builder builder, const ContextFactory& build_context);
 
-}  // namespace tamvo
+}  // namespace tamvo::core

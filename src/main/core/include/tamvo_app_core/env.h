@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace tamvo {
+namespace tamvo::core {
 
 // The process-wide environment lock. Code that calls getenv/setenv/unsetenv directly must hold it.
 std::mutex& env_mutex();
@@ -22,4 +22,4 @@ std::optional<std::string> read_env_utf8(std::string_view name);
 // setenv (an empty name or one holding "="), is a fatal stop naming the variable.
 void set_env_flag(std::string_view name);
 
-}  // namespace tamvo
+}  // namespace tamvo::core

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-namespace tamvo {
+namespace tamvo::core {
 
 // Each member is nullopt when the variable is unset or its value is not valid UTF-8.
 struct LocaleEnv {
@@ -16,4 +16,4 @@ struct LocaleEnv {
 
 LocaleEnv read_locale_env();
 
-}  // namespace tamvo
+}  // namespace tamvo::core

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace tamvo {
+namespace tamvo::core {
 
 // window.__VQ_PANEL_URL=<start>;\n window.__VQ_BOOT_LANG=<lang>;\n
 std::string main_window_prelude(std::string_view start_address, std::string_view boot_language);
@@ -17,4 +17,4 @@ std::string main_window_init_script(std::string_view start_address, std::string_
 // For further panel windows: the prelude of PANEL_URL in its parsed, serialised form.
 std::string panel_window_init_script();
 
-}  // namespace tamvo
+}  // namespace tamvo::core

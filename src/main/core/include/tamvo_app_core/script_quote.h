@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace tamvo {
+namespace tamvo::core {
 
 // A double-quoted script string literal whose value is exactly `text` (UTF-8). Printable ASCII
 // stays as is except `"` and `\`; tab, line feed, carriage return and NUL get their short
@@ -13,4 +13,4 @@ namespace tamvo {
 // copied in UTF-8. A byte sequence that is not UTF-8 is written as `\u{fffd}`.
 std::string quote_script_string(std::string_view text);
 
-}  // namespace tamvo
+}  // namespace tamvo::core

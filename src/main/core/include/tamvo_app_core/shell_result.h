@@ -7,7 +7,7 @@
 #include "base/result.h"
 #include "shell/result.h"
 
-namespace tamvo {
+namespace tamvo::core {
 
 // A shell call's result, its error as its message.
 template <class T>
@@ -26,4 +26,4 @@ inline shell::Result<void> to_shell(const base::Result<void>& result) {
   return {};
 }
 
-}  // namespace tamvo
+}  // namespace tamvo::core

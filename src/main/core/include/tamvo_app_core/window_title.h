@@ -6,7 +6,7 @@
 
 #include "locale_env.h"
 
-namespace tamvo {
+namespace tamvo::core {
 
 inline constexpr std::string_view kEnglishTitle = "Markets & Quantitative Finance";
 // Stored as written, not normalised: heh + combining hamza above (U+0647 U+0654), and the kasra
@@ -19,4 +19,4 @@ std::string localized_window_title(const LocaleEnv& env);
 // Reads LANGUAGE, LC_ALL, LC_MESSAGES and LANG from the environment.
 std::string localized_window_title();
 
-}  // namespace tamvo
+}  // namespace tamvo::core

@@ -5,7 +5,7 @@
 
 #include "base/result.h"
 
-namespace tamvo {
+namespace tamvo::entry {
 
 // The pages of dist-stub, as compiled into the program.
 shell::EmbeddedAssets embedded_assets();
@@ -14,4 +14,4 @@ shell::EmbeddedAssets embedded_assets();
 // when a built-in value does not parse.
 base::Result<shell::AppContext> build_app_context(const shell::EmbeddedAssets& assets);
 
-}  // namespace tamvo
+}  // namespace tamvo::entry

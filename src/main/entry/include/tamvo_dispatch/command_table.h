@@ -7,12 +7,12 @@
 
 #include "command_row.h"
 
-namespace tamvo {
+namespace tamvo::entry {
 
 // All rows, ordered by name length.
-std::span<const CommandRow> command_rows() noexcept;
+std::span<const core::CommandRow> command_rows() noexcept;
 
 // The row of exactly this name (whole, case-sensitive), or null; allocates nothing.
-const CommandRow* match_command(std::string_view name) noexcept;
+const core::CommandRow* match_command(std::string_view name) noexcept;
 
-}  // namespace tamvo
+}  // namespace tamvo::entry

@@ -8,7 +8,7 @@
 
 #include "net/signin_config.h"
 
-namespace tamvo {
+namespace tamvo::entry {
 
 // Runs the mode named anywhere in argv (program name included) and answers its exit status,
 // or nullopt when no mode is named. The state mode wins when both are named.
@@ -18,4 +18,4 @@ std::optional<int> run_oneshot_mode(int argc, char** argv);
 std::optional<int> run_oneshot_mode(int argc, char** argv,
                                     const std::function<signin::SigninConfig()>& make_config);
 
-}  // namespace tamvo
+}  // namespace tamvo::entry

@@ -7,7 +7,7 @@
 #include "base/result.h"
 #include "shell/app.h"
 
-namespace tamvo {
+namespace tamvo::entry {
 
 // Runs once on the main thread when the event loop starts, before any window exists. Fails with
 // the shell's error when the main window cannot be built; a window address that begins with
@@ -15,4 +15,4 @@ namespace tamvo {
 // cannot start the fatal stop "failed to spawn thread".
 base::Result<void> setup_app(shell::App app, std::string title, std::string start_address);
 
-}  // namespace tamvo
+}  // namespace tamvo::entry

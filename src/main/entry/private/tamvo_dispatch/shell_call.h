@@ -4,9 +4,9 @@
 #include "call.h"
 #include "shell/invoke.h"
 
-namespace tamvo {
+namespace tamvo::entry {
 
-class ShellCall final : public Call {
+class ShellCall final : public core::Call {
  public:
   explicit ShellCall(shell::Invoke invoke) : invoke_(std::move(invoke)) {}
 
@@ -15,9 +15,9 @@ class ShellCall final : public Call {
 
   std::string_view command() const override { return invoke_.command(); }
   const shell::InvokeBody& body() const override { return invoke_.body(); }
-  base::Result<std::shared_ptr<const CommandWindow>> window() const override;
-  std::shared_ptr<const CommandWindow> find_window(const std::string& label) const override;
-  base::Result<std::shared_ptr<const CommandWindow>> build_window(
+  base::Result<std::shared_ptr<const core::CommandWindow>> window() const override;
+  std::shared_ptr<const core::CommandWindow> find_window(const std::string& label) const override;
+  base::Result<std::shared_ptr<const core::CommandWindow>> build_window(
       shell::WindowSettings settings) const override;
   base::Result<void> emit_json_text(std::string_view event,
                                     std::string payload_json) const override;
@@ -31,4 +31,4 @@ class ShellCall final : public Call {
   shell::Invoke invoke_;
 };
 
-}  // namespace tamvo
+}  // namespace tamvo::entry
