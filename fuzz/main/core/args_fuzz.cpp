@@ -16,16 +16,16 @@ void check(const R& result) {
   if (!result.ok() && result.error().rfind("invalid args `", 0) != 0) std::abort();
 }
 
-void read_all(const tamvo::args::CallArgs& call) {
+void read_all(const tamvo::core::args::CallArgs& call) {
   for (std::string_view key : {"text", "lang", "op", "url", "label", "filename", "data"}) {
-    check(tamvo::args::read_string(call, key));
-    check(tamvo::args::read_optional_string(call, key));
+    check(tamvo::core::args::read_string(call, key));
+    check(tamvo::core::args::read_optional_string(call, key));
   }
   for (std::string_view key : {"width", "height"}) {
-    check(tamvo::args::read_optional_number(call, key));
+    check(tamvo::core::args::read_optional_number(call, key));
   }
-  check(tamvo::args::read_rate(call));
-  check(tamvo::args::read_optional_u64(call, "total"));
+  check(tamvo::core::args::read_rate(call));
+  check(tamvo::core::args::read_optional_u64(call, "total"));
 }
 
 }  // namespace
