@@ -67,7 +67,7 @@ def main():
     build = pathlib.Path(sys.argv[1]).resolve()
     os.environ["TAMVO_BUILD_DIR"] = str(build)
     e2e.reenter()
-    with e2e.Environment(pages=ROOT / "tests" / "commands" / "pages") as env:
+    with e2e.Environment(pages=ROOT / "tests" / "main" / "commands" / "pages") as env:
         tmp = env.work / "tmp"
         tmp.mkdir()
         shell, shell_only = run_page(env, [str(build / "tamvo-brevanta")], "main",
