@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""startup_bench.py BUILD_DIR [app|shell-host]: start-up beside Chromium in app mode, on the same
-stub panel page, in interleaved runs of one environment.
+"""startup_bench.py BUILD_DIR [app|shell-host] [--rtt MS]...: start-up beside Chromium in app mode,
+on the same stub panel page, in interleaved runs of one environment.
 
 app (the default) measures tamvo-brevanta on the three paths a user takes: signed in (a shared
 record in the key ring: renewal, ticket, hand-off page, redirect to the panel), signed out (sign-in
@@ -8,7 +8,10 @@ on, empty key ring) and switched off (TAMVO_SHARED_SIGNIN=0); shell-host measure
 shell's test host instead. Each row gives the time from process start to the panel page's first
 script, the CPU time of the process tree up to then, and its memory 2 s later; a second table
 breaks the time down by the requests the stub saw and the start of WebKit's processes. Chromium
-opens the panel address directly. Runs inside e2e-run (see the run script)."""
+opens the panel address directly. Runs inside e2e-run (see the run script).
+
+With --rtt, every client reaches the stub through a relay on loopback (relay.py) that adds that
+round-trip time, one set of tables for each value given; the starts of all values interleave."""
 
 import os
 import pathlib
@@ -23,6 +26,7 @@ HERE = pathlib.Path(__file__).resolve().parent
 sys.path.insert(0, str(HERE.parent.parent / "tests" / "signin"))
 import signin_support as signin  # noqa: E402
 from signin_support import e2e  # noqa: E402
+from relay import Relay  # noqa: E402
 
 RUNS = int(os.environ.get("TAMVO_BENCH_RUNS", "5"))
 SETTLE = 2.0  # seconds after the first script before memory is read
@@ -210,11 +214,26 @@ def print_tables(results, baseline):
               + " |")
 
 
+def parse_args(argv):
+    build = pathlib.Path(argv[0]).resolve()
+    which, rtts = "app", []
+    rest = argv[1:]
+    while rest:
+        arg = rest.pop(0)
+        if arg == "--rtt":
+            rtts.append(int(rest.pop(0)))
+        else:
+            which = arg
+    return build, which, rtts
+
+
 def main():
-    build = pathlib.Path(sys.argv[1]).resolve()
-    which = sys.argv[2] if len(sys.argv) > 2 else "app"
+    build, which, rtts = parse_args(sys.argv[1:])
     chromium = shutil.which(os.environ.get("TAMVO_BENCH_CHROMIUM", "chromium"))
-    with e2e.Environment(pages=HERE / "pages", keyring=True) as env:
+    # With a relay the stub listens behind it, on loopback ports of its own.
+    stub_ports = (8443, 8080) if rtts else (443, 80)
+    with e2e.Environment(pages=HERE / "pages", keyring=True, stub_ports=stub_ports) as env:
+        relays = [Relay(443, 8443).start(), Relay(80, 8080).start()] if rtts else []
         platform = signin.Platform(env.stub)
         # The platform answers at once: a renewal, a ticket, and a hand-off page that sets the
         # session cookie and leads on to the panel.
@@ -225,16 +244,24 @@ def main():
         if chromium:
             contenders.append(("chromium --app", chromium_start(chromium, spki_hash(env.cert_dir))))
 
-        results = {name: [] for name, _ in contenders}
+        rounds = rtts or [None]
+        results = {rtt: {name: [] for name, _ in contenders} for rtt in rounds}
         for run in range(RUNS):  # interleaved, so that all see the same machine load
-            for name, start in contenders:
-                argv, extra = start(env)
-                results[name].append(measure(env, argv, extra))
+            for rtt in rounds:
+                for relay in relays:
+                    relay.rtt_ms = rtt
+                for name, start in contenders:
+                    argv, extra = start(env)
+                    results[rtt][name].append(measure(env, argv, extra))
+        for relay in relays:
+            relay.stop()
 
-    print_tables(results, "chromium --app")
+    for rtt in rounds:
+        if rtt is not None:
+            print("\nRound trip %d ms (relay on loopback)\n" % rtt)
+        print_tables(results[rtt], "chromium --app")
     if not chromium:
         print("chromium --app: not installed (apt-get install chromium)")
-
 
 if __name__ == "__main__":
     main()

@@ -188,12 +188,14 @@ class Environment:
     bus        False: no session bus at all (then keyring must be False)
     env        extra variables for every program launched (None removes one)
     window_manager, screen   openbox on or off; Xvfb's screen "WxHxDEPTH"
+    stub_ports (https, http)   where the stub listens: 443 and 80 on every address by default;
+               other ports are on 127.0.0.1 only, for something of the caller's in front of it
     """
 
     _active = None
 
     def __init__(self, pages=None, fakes=None, keyring=False, bus=True, env=None,
-                 window_manager=True, screen="1280x1024x24", http=True):
+                 window_manager=True, screen="1280x1024x24", http=True, stub_ports=(443, 80)):
         self.pages = pathlib.Path(pages) if pages else None
         self.fakes = pathlib.Path(fakes) if fakes else None
         self.keyring = keyring
@@ -202,6 +204,7 @@ class Environment:
         self.window_manager = window_manager
         self.screen = screen
         self.http = http
+        self.stub_ports = stub_ports
         self.apps = []
         self._launches = itertools.count(1)
         self.stub_process = self.session = self.x = None
@@ -233,8 +236,11 @@ class Environment:
         if self.pages and not self.pages.is_dir():
             raise FileNotFoundError("pages folder %s does not exist" % self.pages)
 
-        self.stub_process = StubProcess(self.cert_dir, pages=self.pages, listen="0.0.0.0",
-                                        https_port=443, http_port=80 if self.http else None,
+        https_port, http_port = self.stub_ports
+        self.stub_process = StubProcess(self.cert_dir, pages=self.pages,
+                                        listen="0.0.0.0" if https_port == 443 else "127.0.0.1",
+                                        https_port=https_port,
+                                        http_port=http_port if self.http else None,
                                         work_dir=self.work, log_file=self.work / "stub.log")
         self.stub = self.stub_process.client
 
