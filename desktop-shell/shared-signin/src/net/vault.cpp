@@ -47,9 +47,10 @@ std::string take_message(GError* error, TimedOut& timed_out) {
 }
 
 // Opening the Secret Service costs libsecret two calls that each wait the whole D-Bus
-// time-out when the service hangs, the first of whose errors it drops. One ping first finds
-// a hung service at the price of one time-out. Any other failure is left to libsecret, which
-// reports it as before.
+// time-out when the service hangs, the first of whose errors it drops. One ping before the
+// first of them finds a hung service at the price of one time-out; later calls of the same work
+// notice a time-out themselves. Any other failure is left to libsecret, which reports it as
+// before.
 Result<void, std::string> ping_secret_service(TimedOut& timed_out) {
   GError* error = nullptr;
   std::unique_ptr<GDBusConnection, ObjectUnref> bus(
@@ -125,20 +126,24 @@ void VaultEntry::Unref::operator()(SecretService* service) const { g_object_unre
 VaultEntry::VaultEntry(const Vault& vault, SecretService* service)
     : service_name_(vault.service),
       user_(vault.user),
-      timed_out_(vault.timed_out_),
+      contact_(vault.contact_),
       service_(service) {}
 
 Vault::Vault()
-    : service(tamvo::VAULT_SERVICE), user("shared"), timed_out_(std::make_shared<TimedOut>()) {}
+    : service(tamvo::VAULT_SERVICE), user("shared"), contact_(std::make_shared<KeyRingContact>()) {}
 
 Result<VaultEntry, std::string> Vault::entry() const {
-  if (*timed_out_) return failure(std::string(kNoAnswer));
-  if (auto answered = ping_secret_service(*timed_out_); !answered) return failure(answered.error());
+  if (contact_->timed_out) return failure(std::string(kNoAnswer));
+  if (!contact_->answered) {
+    if (auto pinged = ping_secret_service(contact_->timed_out); !pinged)
+      return failure(pinged.error());
+    contact_->answered = true;
+  }
   GError* error = nullptr;
   SecretService* connection = secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, nullptr, &error);
   if (error) {
     if (connection) g_object_unref(connection);
-    return failure(take_message(error, *timed_out_));
+    return failure(take_message(error, contact_->timed_out));
   }
   return VaultEntry(*this, connection);
 }
@@ -156,11 +161,12 @@ Result<void, std::string> Vault::remove() const {
 }
 
 Result<std::optional<std::string>, std::string> VaultEntry::get_secret() const {
-  if (*timed_out_) return failure(std::string(kNoAnswer));
+  if (contact_->timed_out) return failure(std::string(kNoAnswer));
   // Only the first match is read (the first unlocked one, as with SECRET_SEARCH_ALL), so
   // however many items another client wrote, one secret is loaded.
-  auto found = search(service_.get(), service_name_, user_, SECRET_SEARCH_LOAD_SECRETS, *timed_out_,
-                      /*all=*/false);
+  auto found =
+      search(service_.get(), service_name_, user_, SECRET_SEARCH_LOAD_SECRETS, contact_->timed_out,
+             /*all=*/false);
   if (!found) return failure(found.error());
   GList* items = found.value().get();
   if (!items) return std::optional<std::string>();
@@ -169,7 +175,7 @@ Result<std::optional<std::string>, std::string> VaultEntry::get_secret() const {
   if (!value) {
     GError* error = nullptr;
     secret_item_load_secret_sync(item, nullptr, &error);
-    if (error) return failure(take_message(error, *timed_out_));
+    if (error) return failure(take_message(error, contact_->timed_out));
     value.reset(secret_item_get_secret(item));
     if (!value) return failure(std::string("the key ring gave no secret for the item"));
   }
@@ -182,8 +188,9 @@ Result<std::optional<std::string>, std::string> VaultEntry::get_secret() const {
 }
 
 Result<void, std::string> VaultEntry::set_secret(std::string_view text) const {
-  if (*timed_out_) return failure(std::string(kNoAnswer));
-  auto found = search(service_.get(), service_name_, user_, SECRET_SEARCH_NONE, *timed_out_);
+  if (contact_->timed_out) return failure(std::string(kNoAnswer));
+  auto found =
+      search(service_.get(), service_name_, user_, SECRET_SEARCH_NONE, contact_->timed_out);
   if (!found) return failure(found.error());
   std::unique_ptr<SecretValue, ValueUnref> value(
       secret_value_new(text.data(), static_cast<gssize>(text.size()), "text/plain"));
@@ -193,11 +200,11 @@ Result<void, std::string> VaultEntry::set_secret(std::string_view text) const {
     for (GList* node = items; node; node = node->next) {
       secret_item_set_secret_sync(static_cast<SecretItem*>(node->data), value.get(), nullptr,
                                   &error);
-      if (error) return failure(take_message(error, *timed_out_));
+      if (error) return failure(take_message(error, contact_->timed_out));
     }
     return {};
   }
-  auto collection = default_collection(service_.get(), *timed_out_);
+  auto collection = default_collection(service_.get(), contact_->timed_out);
   if (!collection) return failure(collection.error());
   std::unique_ptr<SecretCollection, ObjectUnref> owned(collection.value());
   const std::string label = user_ + "@" + service_name_ + ":" + kTarget + " (" +
@@ -206,19 +213,20 @@ Result<void, std::string> VaultEntry::set_secret(std::string_view text) const {
   auto written = attributes(service_name_, user_, true);
   SecretItem* item = secret_item_create_sync(owned.get(), nullptr, written.get(), label.c_str(),
                                              value.get(), SECRET_ITEM_CREATE_NONE, nullptr, &error);
-  if (error) return failure(take_message(error, *timed_out_));
+  if (error) return failure(take_message(error, contact_->timed_out));
   g_object_unref(item);
   return {};
 }
 
 Result<void, std::string> VaultEntry::delete_items() const {
-  if (*timed_out_) return failure(std::string(kNoAnswer));
-  auto found = search(service_.get(), service_name_, user_, SECRET_SEARCH_NONE, *timed_out_);
+  if (contact_->timed_out) return failure(std::string(kNoAnswer));
+  auto found =
+      search(service_.get(), service_name_, user_, SECRET_SEARCH_NONE, contact_->timed_out);
   if (!found) return failure(found.error());
   for (GList* node = found.value().get(); node; node = node->next) {
     GError* error = nullptr;
     secret_item_delete_sync(static_cast<SecretItem*>(node->data), nullptr, &error);
-    if (error) return failure(take_message(error, *timed_out_));
+    if (error) return failure(take_message(error, contact_->timed_out));
   }
   return {};
 }

@@ -17,6 +17,14 @@ namespace tamvo::signin {
 
 class VaultEntry;
 
+// What one piece of sign-in work has learnt of the Secret Service, shared by the copies of its
+// Vault and their entries: once a call has timed out, the key ring counts as unavailable for the
+// rest of that work, so a hung service costs one D-Bus time-out rather than one per call.
+struct KeyRingContact {
+  std::atomic<bool> answered{false};  // the service answered the ping: no need to ping again
+  std::atomic<bool> timed_out{false};
+};
+
 struct Vault {
   std::string service;  // VAULT_SERVICE
   std::string user;     // "shared"
@@ -32,10 +40,7 @@ struct Vault {
 
  private:
   friend class VaultEntry;
-  // Shared by the copies of a Vault and by its entries, that is by one piece of sign-in work:
-  // once a call of that work has timed out, the key ring counts as unavailable for the rest of
-  // it, so a hung Secret Service costs one D-Bus time-out rather than one per call.
-  std::shared_ptr<std::atomic<bool>> timed_out_;
+  std::shared_ptr<KeyRingContact> contact_;
 };
 
 class VaultEntry {
@@ -56,7 +61,7 @@ class VaultEntry {
 
   std::string service_name_;
   std::string user_;
-  std::shared_ptr<std::atomic<bool>> timed_out_;
+  std::shared_ptr<KeyRingContact> contact_;
   std::unique_ptr<SecretService, Unref> service_;
 };
 
