@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""startup_bench.py BUILD_DIR [app|shell-host] [--rtt MS]...: start-up beside Chromium in app mode,
-on the same stub panel page, in interleaved runs of one environment.
+"""startup_bench.py BUILD_DIR [app|shell-host] [--rtt MS]... [--against OTHER_BUILD_DIR]: start-up
+beside Chromium in app mode, on the same stub panel page, in interleaved runs of one environment.
 
 app (the default) measures tamvo-brevanta on the three paths a user takes: signed in (a shared
 record in the key ring: renewal, ticket, hand-off page, redirect to the panel), signed out (sign-in
@@ -11,7 +11,9 @@ breaks the time down by the requests the stub saw and the start of WebKit's proc
 opens the panel address directly. Runs inside e2e-run (see the run script).
 
 With --rtt, every client reaches the stub through a relay on loopback (relay.py) that adds that
-round-trip time, one set of tables for each value given; the starts of all values interleave."""
+round-trip time, one set of tables for each value given; the starts of all values interleave.
+With --against, the rows of a second build (say, one from before a change) interleave with the
+first's, named after its folder."""
 
 import os
 import pathlib
@@ -148,12 +150,13 @@ def measure(env, argv, extra_env):
     return row
 
 
-def program_contenders(build, which):
-    """(name, start) of the program's rows; start(env) prepares the key ring and gives the
-    argument list and the extra environment of one start."""
+def program_contenders(build, which, suffix=""):
+    """(name, start) of the program's rows, each name followed by SUFFIX; start(env) prepares
+    the key ring and gives the argument list and the extra environment of one start."""
     if which == "shell-host":
         host = build / "tests" / "shell" / "host" / "shell_test_host"
-        return [("shell test host", lambda env: ([host, "--window", "main=" + PANEL_URL], {}))]
+        return [("shell test host" + suffix,
+                 lambda env: ([host, "--window", "main=" + PANEL_URL], {}))]
     program = build / "tamvo-brevanta"
 
     def signed_in(env):
@@ -168,7 +171,8 @@ def program_contenders(build, which):
         signin.clear_records(env)
         return [program], {"TAMVO_SHARED_SIGNIN": "0"}
 
-    return [("signed in", signed_in), ("signed out", signed_out), ("switched off", switched_off)]
+    return [("signed in" + suffix, signed_in), ("signed out" + suffix, signed_out),
+            ("switched off" + suffix, switched_off)]
 
 
 def chromium_start(chromium, spki):
@@ -216,19 +220,21 @@ def print_tables(results, baseline):
 
 def parse_args(argv):
     build = pathlib.Path(argv[0]).resolve()
-    which, rtts = "app", []
+    which, rtts, against = "app", [], None
     rest = argv[1:]
     while rest:
         arg = rest.pop(0)
         if arg == "--rtt":
             rtts.append(int(rest.pop(0)))
+        elif arg == "--against":
+            against = pathlib.Path(rest.pop(0)).resolve()
         else:
             which = arg
-    return build, which, rtts
+    return build, which, rtts, against
 
 
 def main():
-    build, which, rtts = parse_args(sys.argv[1:])
+    build, which, rtts, against = parse_args(sys.argv[1:])
     chromium = shutil.which(os.environ.get("TAMVO_BENCH_CHROMIUM", "chromium"))
     # With a relay the stub listens behind it, on loopback ports of its own.
     stub_ports = (8443, 8080) if rtts else (443, 80)
@@ -241,6 +247,8 @@ def main():
         platform.ticket(signin.token("tk-bench"))
         platform.handoff(PANEL_PATH, signin.token("sess-bench"))
         contenders = program_contenders(build, which)
+        if against:
+            contenders += program_contenders(against, which, " (%s)" % against.name)
         if chromium:
             contenders.append(("chromium --app", chromium_start(chromium, spki_hash(env.cert_dir))))
 

@@ -95,6 +95,9 @@ void mark_main_thread();
 void post_to_main(std::function<void()> fn);
 Result<void> run_on_main(const std::function<Result<void>()>& fn);
 std::string loop_gone_error();
+// Runs `op` on the main thread with the window while it lives; an error once it is gone.
+Result<void> on_window(const std::shared_ptr<WindowState>& state,
+                       const std::function<Result<void>(WindowState&)>& op);
 
 // Pieces of the shell implemented in their own files.
 Result<std::shared_ptr<WindowState>> build_window_on_main(AppCore& app, WindowSettings settings);

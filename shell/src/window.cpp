@@ -8,23 +8,25 @@
 #include "internal.h"
 
 namespace shell {
-namespace {
 
-using detail::WindowState;
+namespace detail {
 
-Error gone(const WindowState& window) {
-  return Error{"window `" + window.label + "` no longer exists"};
-}
-
-// Runs `op` on the main thread with the live window.
 Result<void> on_window(const std::shared_ptr<WindowState>& state,
                        const std::function<Result<void>(WindowState&)>& op) {
-  if (!state->alive) return gone(*state);
-  return detail::run_on_main([&]() -> Result<void> {
-    if (!state->alive || !state->window) return gone(*state);
+  const auto gone = [&state] { return Error{"window `" + state->label + "` no longer exists"}; };
+  if (!state->alive) return gone();
+  return run_on_main([&]() -> Result<void> {
+    if (!state->alive || !state->window) return gone();
     return op(*state);
   });
 }
+
+}  // namespace detail
+
+namespace {
+
+using detail::on_window;
+using detail::WindowState;
 
 Result<void> with_gtk(const std::shared_ptr<WindowState>& state, void (*op)(GtkWindow*)) {
   return on_window(state, [op](WindowState& w) -> Result<void> {

@@ -1,5 +1,6 @@
 // The start-up hand-off: turn a shared record left by any of the maker's applications into a
 // one-time ticket, so that the main window opens already signed in.
+#include <functional>
 #include <string>
 
 #include "last_signed_out.h"
@@ -27,11 +28,13 @@ StartOutcome failed_request(signin::SigninConfig& config, signin::NetError error
 }
 
 // Everything that happens under the device lock: read, refresh, renew, ticket.
-HandOff hand_off_locked(signin::SigninConfig& config, const std::string& start_address) {
+HandOff hand_off_locked(signin::SigninConfig& config, const std::string& start_address,
+                        const std::function<void()>& before_platform_requests) {
   auto stored = signin::read_shared_record(config);
   if (!stored) return failure(StartOutcome::NoVault);
   if (!stored.value()) return failure(StartOutcome::NoRecord);
   const signin::SharedRecord& record = *stored.value();
+  if (before_platform_requests) before_platform_requests();
 
   auto tokens = signin::request_refresh(config.client, record.refresh_token);
   if (!tokens) return failure(failed_request(config, tokens.error()));
@@ -46,17 +49,19 @@ HandOff hand_off_locked(signin::SigninConfig& config, const std::string& start_a
   return signin::handoff_url(ticket.value(), signin::safe_next_path(start_address));
 }
 
-HandOff hand_off(signin::SigninConfig& config, const std::string& start_address) {
+HandOff hand_off(signin::SigninConfig& config, const std::string& start_address,
+                 const std::function<void()>& before_platform_requests) {
   auto lock = signin::acquire_device_lock(config.shared_dir, config.lock_wait);
   if (!lock) return failure(StartOutcome::Busy);
-  HandOff result = hand_off_locked(config, start_address);
+  HandOff result = hand_off_locked(config, start_address, before_platform_requests);
   lock.value().release();
   return result;
 }
 
 }  // namespace
 
-std::string start_shared_session(const std::string& start_address) {
+std::string start_shared_session(const std::string& start_address,
+                                 const std::function<void()>& before_platform_requests) {
   if (!shared_signin_enabled()) {
     signin_log("start: off");
     return start_address;
@@ -66,7 +71,7 @@ std::string start_shared_session(const std::string& start_address) {
   // the hand-off gives, "busy" included.
   store_last_signed_out_at(signin::read_signed_out_at(config.shared_dir));
 
-  HandOff result = hand_off(config, start_address);
+  HandOff result = hand_off(config, start_address, before_platform_requests);
   if (result) {
     signin_log("start: shared session \u2192 ticket hand-off");
     return std::move(result).value();

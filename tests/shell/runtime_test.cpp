@@ -44,6 +44,31 @@ TEST(BackgroundTask, EndsBeforeItsOwnerWithoutAWait) {
   EXPECT_TRUE(done);
 }
 
+TEST(BackgroundTask, WaitForAMilestoneReturnsWhileTheWorkGoesOn) {
+  // The work only ends once the main thread has got past wait_for: a wait_for that waited
+  // for the end would let the work give up.
+  shell::Milestone reached;
+  std::atomic<bool> released{false};
+  bool was_released = false;
+  shell::BackgroundTask task([&] {
+    reached.reach();
+    const gint64 give_up = g_get_monotonic_time() + 10 * G_USEC_PER_SEC;
+    while (!released && g_get_monotonic_time() < give_up) g_usleep(1000);
+    was_released = released;
+  });
+  EXPECT_TRUE(task.wait_for(reached));
+  released = true;
+  task.wait();
+  EXPECT_TRUE(was_released);
+}
+
+TEST(BackgroundTask, WaitForAMilestoneNeverReachedEndsWithTheWork) {
+  shell::Milestone never;
+  shell::BackgroundTask task([] { g_usleep(20 * 1000); });
+  EXPECT_FALSE(task.wait_for(never));
+  task.wait();
+}
+
 TEST(Runtime, BlockingJobAnswersOrThrows) {
   auto value = shell::spawn_blocking<int>([] { return 42; });
   EXPECT_EQ(value.get(), 42);

@@ -71,6 +71,37 @@ class StartupHandoff(s.SigninTestCase):
                 self.check_lock_released_before_the_line(app)
                 self.stop_traced(app)
 
+    def test_the_hand_off_page_comes_over_a_connection_made_ahead(self):
+        """While the renewal and the ticket are on their way, the web engine connects to the
+        platform, so the hand-off page waits for no handshake. That connection sends nothing
+        of its own: up to the panel page the platform sees the start-up requests alone, and
+        the window's history holds the panel alone."""
+        ticket = self.scan.token("tk")
+        s.store_record(self.env, "user_17", self.scan.token("rt-old"))
+        self.platform.refresh(self.scan.token("at-new"), self.scan.token("rt-new"))
+        # The ticket is given once a connection without a request is open, so the order does
+        # not depend on the machine's speed; without one, after 5 s (the program waits 8 s for
+        # an answer), and the checks below fail.
+        self.platform.ticket(ticket, await_idle_connection=5)
+        self.platform.handoff(s.PANEL_PATH, self.scan.token("sess"))
+
+        app = self.launch()
+        page = s.wait_page(self.env.stub, href=s.PANEL_URL)
+        self.assertEqual(page.run("return history.length;"), {"ok": True, "value": 1})
+        everything = self.env.stub.requests()
+        panel = [r for r in everything if r.target == s.PANEL_PATH][0]
+        start_up = [(r.method, r.target.split("?")[0]) for r in everything if r.seq <= panel.seq]
+        self.assertEqual(start_up, [("POST", "/api/auth/refresh"), ("POST", "/api/sso/ticket"),
+                                    ("GET", s.HANDOFF_PATH), ("GET", panel.path)])
+        self.assertNotIn("/", [r.path for r in everything])
+
+        # The hand-off page came over the connection that was open, without a request, when
+        # the ticket was given.
+        ticket_request, handoff = everything[1], everything[2]
+        self.assertEqual(self.env.stub.awaited_connections(), [handoff.client])
+        self.assertNotEqual(handoff.client, ticket_request.client)
+        app.stop()
+
     def launch_traced(self, args):
         """The program under strace (every thread: the hand-off runs beside the main thread), to
         see the order of the lock's removal and the success line; untraced when strace is

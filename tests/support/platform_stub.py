@@ -18,6 +18,10 @@ Reply specs (JSON objects, see stub_client.py for the Python side):
   content_type    default application/json for "json", else text/plain
   content_length  override the Content-Length header (null leaves it out)
   delay           seconds to wait before the status line
+  await_idle_connection
+                  at most this many seconds, wait first until some connection that sent no
+                  request yet is open (a client's connection made ahead of its requests);
+                  logs which one, or null
   stall_after     send this many body bytes, then wait "stall" seconds
                   (no "stall": wait until the stub stops), then the rest
   close_after     send this many body bytes, then close the connection
@@ -32,7 +36,9 @@ Control API (plain HTTP on 127.0.0.1:<control port>, JSON in and out):
   POST /reply/clear
   POST /reset          forget replies, log and reports
   GET  /mark           {"seq": next sequence number}
-  GET  /log?since=N    {"entries": [...], "next": N}
+  GET  /log?since=N    {"entries": [...], "next": N}; kinds "request", "connection" (one
+                       accepted, TLS handshake done), "awaited" (the connection an
+                       await_idle_connection reply found), "tls_error"
   GET  /reports?key=K&since=N
   GET  /wait/report?key=K&since=N&timeout=S    first matching report, or 408
   GET  /wait/request?path=P&method=M&since=N&timeout=S
@@ -146,6 +152,15 @@ class StubState:
         with self.cond:
             self.reports.append(report)
             self.cond.notify_all()
+
+    def idle_connection(self):
+        """The client address of a logged connection without a logged request, else None.
+        Call with cond held."""
+        busy = {e["client"] for e in self.entries if e["kind"] == "request"}
+        for e in self.entries:
+            if e["kind"] == "connection" and e["client"] not in busy:
+                return e["client"]
+        return None
 
     def reset(self):
         with self.cond:
@@ -317,6 +332,10 @@ class ServingHandler(BaseHTTPRequestHandler):
             stopping.wait()
             self.close_connection = True
             return
+        if spec.get("await_idle_connection"):
+            state = self.server.state
+            found = state.wait_for(state.idle_connection, float(spec["await_idle_connection"]))
+            state.add_entry({"kind": "awaited", "path": path, "client": found}, state.generation)
         if spec.get("delay"):
             if stopping.wait(float(spec["delay"])):
                 return
@@ -409,16 +428,19 @@ class ServingServer(ThreadingHTTPServer):
     def finish_request(self, request, client_address):
         # The TLS handshake runs here, in the connection's own thread, so a
         # client that never finishes it cannot block the accept loop.
+        client = "%s:%s" % client_address[:2]
+        generation = self.state.generation
         if self.tls_context is None:
+            self.state.add_entry({"kind": "connection", "client": client}, generation)
             return super().finish_request(request, client_address)
         request.settimeout(15)
-        generation = self.state.generation
         try:
             conn = self.tls_context.wrap_socket(request, server_side=True)
         except (ssl.SSLError, OSError) as e:
-            self.state.add_entry({"kind": "tls_error", "client": "%s:%s" % client_address[:2],
-                                  "error": str(e)}, generation)
+            self.state.add_entry({"kind": "tls_error", "client": client, "error": str(e)},
+                                 generation)
             return
+        self.state.add_entry({"kind": "connection", "client": client}, generation)
         try:
             conn.settimeout(None)
             self.RequestHandlerClass(conn, client_address, self)

@@ -55,6 +55,7 @@ class Request:
         self.scheme = entry["scheme"]
         self.headers = entry["headers"]
         self.body = base64.b64decode(entry["body_base64"])
+        self.client = entry["client"]  # "address:port", one per connection
 
     def header(self, name, default=None):
         """The first header of that name (case-insensitive), else DEFAULT."""
@@ -81,7 +82,8 @@ class Request:
 def reply_spec(path, status=200, *, json=_UNSET, body=None, data=None, file=None,
                headers=None, method="*", host=None, query=None, content_type=None,
                content_length=_UNSET, delay=None, stall_after=None, stall=None,
-               close_after=None, hang=False, drop=False, times=None, template=False):
+               close_after=None, hang=False, drop=False, times=None, template=False,
+               await_idle_connection=None):
     """A reply spec for the stub (see platform_stub.py for each field). JSON=value,
     BODY=text, DATA=bytes or FILE=path; HEADERS a dict or a list of (name, value)
     pairs (a list allows repeated Set-Cookie)."""
@@ -101,7 +103,8 @@ def reply_spec(path, status=200, *, json=_UNSET, body=None, data=None, file=None
         spec["content_length"] = content_length
     for name, value in (("host", host), ("query", query), ("content_type", content_type),
                         ("delay", delay), ("stall_after", stall_after), ("stall", stall),
-                        ("close_after", close_after), ("times", times)):
+                        ("close_after", close_after), ("times", times),
+                        ("await_idle_connection", await_idle_connection)):
         if value is not None:
             spec[name] = value
     if hang:
@@ -163,13 +166,19 @@ class StubClient:
         return self._call("GET", "/mark")["seq"]
 
     def log(self, since=0):
-        """Every entry (kind "request" or "tls_error") as the stub stores it."""
+        """Every entry (kind "request", "connection", "awaited" or "tls_error") as the stub
+        stores it."""
         return self._call("GET", "/log", params={"since": since})["entries"]
 
     def requests(self, path=None, method=None, since=0):
         found = [Request(e) for e in self.log(since) if e["kind"] == "request"]
         return [r for r in found if (path is None or r.path == path)
                 and (method is None or r.method == method.upper())]
+
+    def awaited_connections(self, since=0):
+        """For each reply with await_idle_connection: the client address of the connection
+        without a request it found, or None."""
+        return [e["client"] for e in self.log(since) if e["kind"] == "awaited"]
 
     def tls_errors(self, since=0):
         return [e for e in self.log(since) if e["kind"] == "tls_error"]

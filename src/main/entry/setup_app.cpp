@@ -16,6 +16,7 @@
 #include "prelude.h"
 #include "shell_result.h"
 #include "signin_startup.h"
+#include "tamvo_settings.h"
 #include "update_slot.h"
 
 namespace tamvo::entry {
@@ -81,8 +82,11 @@ base::Result<void> setup_app(shell::App app, std::string title, std::string star
   // The hand-off waits on the key ring and the platform; meanwhile the main window and its web
   // process start.
   std::string window_address;
-  shell::BackgroundTask hand_off(
-      [&] { window_address = app_signin::start_shared_session(start_address); });
+  shell::Milestone asking_platform;
+  shell::BackgroundTask hand_off([&] {
+    window_address =
+        app_signin::start_shared_session(start_address, [&] { asking_platform.reach(); });
+  });
   shell::WindowSettings settings;
   settings.label = std::string(kMainLabel);
   settings.title = std::move(title);
@@ -96,6 +100,11 @@ base::Result<void> setup_app(shell::App app, std::string title, std::string star
       core::main_window_init_script(start_address, core::boot_language(core::read_locale_env()))};
 
   auto window = core::from_shell(app.prepare_window(std::move(settings)));
+  // With a shared record found, the first page comes from the platform (the hand-off page, or
+  // the start address when the platform says no): let the web engine connect there while the
+  // renewal and the ticket are on their way.
+  if (window && hand_off.wait_for(asking_platform))
+    (void)window->preconnect(shell::ExternalPage{std::string(PLATFORM_ORIGIN) + "/"});
   // The hand-off has run to its end before anything else happens, a failure included.
   hand_off.wait();
   if (!window) return base::failure(window.error());
