@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """The platform stub on a free port of 127.0.0.1, driven with curl: real
 certificate checks, scripted replies (status, body, headers, redirects,
-delays, stalls, hangs, cut and dropped connections, sequences), static
-pages, the request log and the report endpoint."""
+delays, stalls, hangs, cut and dropped connections, sequences, waits for a
+connection made ahead), static pages, the request log and the report endpoint."""
 
 import pathlib
 import shutil
@@ -204,6 +204,19 @@ class StubTest(unittest.TestCase):
         self.assertEqual([r["data"] for r in self.client.reports("late")], [{"n": 2}])
         self.assertEqual(len(self.client.requests(path="/__report")), 1)
 
+
+    def test_a_reply_can_wait_for_a_connection_without_a_request(self):
+        c = self.client
+        c.set_reply("/alone", body="anyway", await_idle_connection=0.3)
+        c.set_reply("/ticket", body="given", await_idle_connection=10)
+        # No connection waits beside the request's own: the reply goes at the limit.
+        self.assertEqual(self.curl("/alone")[:3], (0, 200, b"anyway"))
+        # A connection made ahead that sends nothing is the one the reply waits for.
+        ahead = self.open_request(b"")
+        self.addCleanup(ahead.close)
+        self.assertEqual(self.curl("/ticket")[:3], (0, 200, b"given"))
+        self.assertEqual(c.awaited_connections(),
+                         [None, "127.0.0.1:%d" % ahead.getsockname()[1]])
 
 if __name__ == "__main__":
     unittest.main(verbosity=2)
