@@ -1,9 +1,9 @@
-// A connection opened ahead of a window's first load, with nothing loaded.
+// A connection opened ahead of a window's first page, with nothing loaded.
 //
 // WebKit asks its network process for a connection to the origin of every load that the
-// application starts, at once, while the web process still decides whether the navigation
-// may go ahead. A hidden view that refuses every navigation of its own therefore leaves an
-// open connection in the shared network session and sends nothing.
+// application starts, at once, while the web process still has to ask whether the navigation
+// may go ahead. A navigation that is refused when it asks therefore leaves an open connection
+// in the window's network session, and sends nothing.
 #include <weburl/url.h>
 
 #include "internal.h"
@@ -13,29 +13,31 @@ namespace {
 
 using detail::WindowState;
 
-gboolean release_view(gpointer view) {
-  gtk_widget_destroy(GTK_WIDGET(view));
-  g_object_unref(view);
-  return G_SOURCE_REMOVE;
-}
+struct Refusal {
+  std::string href;
+  gulong handler = 0;
+};
 
-// Once the navigation is refused the view has done its part; it goes after the signal.
-void let_go(WebKitWebView* view) {
-  if (g_signal_handlers_disconnect_matched(view, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr,
-                                           view) > 0)
-    g_idle_add(release_view, view);
-}
-
-gboolean refuse(WebKitWebView* view, WebKitPolicyDecision* decision, WebKitPolicyDecisionType,
-                gpointer) {
+// The window's next decision is about the navigation to `href`, refused, or about a later one
+// (the web process dropped the first when the first page's load came), left to the defaults.
+// Either way it is the last one this handler sees.
+gboolean refuse_once(WebKitWebView* view, WebKitPolicyDecision* decision,
+                     WebKitPolicyDecisionType type, gpointer data) {
+  auto* refusal = static_cast<Refusal*>(data);
+  bool ours = false;
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
+    WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+        WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    ours = uri && refusal->href == uri;
+  }
+  g_signal_handler_disconnect(view, refusal->handler);  // frees `refusal`
+  if (!ours) return FALSE;
   webkit_policy_decision_ignore(decision);
-  let_go(view);
   return TRUE;
 }
 
-void on_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason, gpointer) {
-  let_go(view);
-}
+void free_refusal(gpointer data, GClosure*) { delete static_cast<Refusal*>(data); }
 
 }  // namespace
 
@@ -45,14 +47,13 @@ Result<void> Window::preconnect(const ExternalPage& page) const {
   if (parsed->scheme() != "https" && parsed->scheme() != "http")
     return Error{"only a web address can be connected to ahead: `" + page.url + "`"};
   return detail::on_window(state_, [href = parsed->href()](WindowState& w) -> Result<void> {
-    // Related: the same web process and network session. Its own (empty) script set and
-    // settings: nothing of this window's page API reaches it.
-    auto* hidden =
-        WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", w.view, nullptr));
-    g_object_ref_sink(hidden);
-    g_signal_connect(hidden, "decide-policy", G_CALLBACK(refuse), hidden);
-    g_signal_connect(hidden, "web-process-terminated", G_CALLBACK(on_terminated), hidden);
-    webkit_web_view_load_uri(hidden, href.c_str());
+    // Before the first page only: a navigation started later would stop the page's own load.
+    if (!w.first_show)
+      return Error{"window `" + w.label + "` has opened its first page already"};
+    auto* refusal = new Refusal{href};
+    refusal->handler = g_signal_connect_data(w.view, "decide-policy", G_CALLBACK(refuse_once),
+                                             refusal, free_refusal, GConnectFlags(0));
+    webkit_web_view_load_uri(w.view, href.c_str());
     return {};
   });
 }

@@ -78,10 +78,9 @@ class Window {
   // asked. An error for an invalid page, or when the window has a page already.
   Result<void> open_first_page(const std::variant<ExternalPage, LocalPage>& page) const;
 
-  // Has the web engine open a connection to the page's origin for a later load of this
-  // window, and loads nothing: a hidden web view in this window's web process asks for the
-  // page, and its navigation is refused before any request leaves. The window, its history
-  // and its scripts stay as they are.
+  // Before open_first_page: has the web engine open a connection to the page's origin for the
+  // first page, and loads nothing. The window asks for the page and refuses that navigation
+  // before any request leaves; no document, no history entry, nothing shown.
   Result<void> preconnect(const ExternalPage& page) const;
 
   Result<std::string> url() const;  // the web view's current address, read natively
