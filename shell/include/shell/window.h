@@ -79,8 +79,9 @@ class Window {
   Result<void> open_first_page(const std::variant<ExternalPage, LocalPage>& page) const;
 
   // Before open_first_page: has the web engine open a connection to the page's origin for the
-  // first page, and loads nothing. The window asks for the page and refuses that navigation
-  // before any request leaves; no document, no history entry, nothing shown.
+  // first page, and loads nothing. Once WebKit's network process is up, if the first page is
+  // still to come, the window asks for the page and refuses that navigation before any request
+  // leaves; no document, no history entry, nothing shown.
   Result<void> preconnect(const ExternalPage& page) const;
 
   Result<std::string> url() const;  // the web view's current address, read natively
